@@ -1,0 +1,1 @@
+// PLACEHOLDER: the game's entry is being written.

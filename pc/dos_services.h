@@ -1,0 +1,71 @@
+// DOS as the program sees it: int 21h (date and time, vectors, console
+// output), the control-break check made at every console call, the default
+// control-break handler at vector 23h, and files in text mode on the host
+// folder that is the PC's current directory.
+#pragma once
+
+#include <cstdio>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pc/registers.h"
+#include "pc/rtc.h"
+
+namespace pc {
+
+class Machine;
+
+class DosServices {
+ public:
+  explicit DosServices(Machine& machine);
+  ~DosServices();
+
+  // Installs the default handler at vector 23h.
+  void power_on();
+
+  void int21(Registers& regs);
+
+  // ---- Control break ----
+  // A front end (or the keyboard) reports Ctrl+C or Ctrl+Break.
+  void request_break() { break_pending_ = true; }
+  bool break_pending() const { return break_pending_; }
+  // Made by every console call: a pending break calls the handler at vector 23h.
+  void check_break();
+  // The default handler: ends the program with exit code 0, as DOS does.
+  static void default_break_handler();
+
+  // ---- Console ----
+  // Writes program output to the console: in text mode to the screen at the
+  // cursor (teletype); in a graphics mode the BIOS teletype draws it and it is
+  // also copied at once to the host's standard output. LF is written as CR LF.
+  void console_write(std::string_view text);
+
+  // ---- Date and time of the DOS clock (from the BIOS tick count) ----
+  DateTime now() const;
+
+  // ---- Files in text mode on the current directory ----
+  // Opens `name` (a plain file name, no directory part; matched without
+  // regard to case, as DOS does) with a C `mode` ("r", "w", "a", "r+", ...).
+  // Reading turns CR LF into LF; writing turns LF into CR LF ("b" in `mode`
+  // opens it unconverted). Returns a host stream that the runtime's stream
+  // functions use, or nullptr.
+  std::FILE* open_file(const char* name, const char* mode);
+  int close_file(std::FILE* stream);
+  // Exit processing: flushes and closes every file the program left open.
+  void close_all_files();
+  // Abnormal termination: closes every file without writing buffered data.
+  void discard_all_files();
+  std::filesystem::path host_path(const char* name) const;
+
+ private:
+  Machine& machine_;
+  bool break_pending_ = false;
+  bool in_break_handler_ = false;
+  int date_year_ = 1995, date_month_ = 1, date_day_ = 1;
+  std::vector<std::FILE*> open_files_;
+};
+
+}  // namespace pc

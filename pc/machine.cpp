@@ -1,0 +1,275 @@
+#include "pc/machine.h"
+
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "pc/bios.h"
+#include "pc/dos_services.h"
+
+namespace pc {
+
+namespace {
+Machine* g_current = nullptr;
+
+constexpr int kTimerIrq = 0;
+constexpr std::uint16_t kSpeakerPort = 0x61;
+}  // namespace
+
+Machine::Machine(const MachineConfig& config)
+    : config_(config),
+      vga_(std::make_unique<Vga>()),
+      rtc_(config.rtc_start),
+      bios_(std::make_unique<Bios>(*this)),
+      dos_(std::make_unique<DosServices>(*this)) {
+  timer_source_ = scheduler_.add_source([this] { pit_.irq0_due(now_); });
+  pit_.connect([this] { pic_.raise(kTimerIrq); }, [this] { update_speaker(); },
+               [this](Nanos at) {
+                 if (at == kNever) {
+                   scheduler_.cancel(timer_source_);
+                 } else {
+                   scheduler_.schedule(timer_source_, at);
+                 }
+               });
+  standard_output_ = [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); };
+  standard_error_ = [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); };
+
+  // What the BIOS leaves at power-on: counter 0 at the DOS rate of ~18.2 Hz,
+  // counter 2 ready for tones, then the BIOS and DOS themselves.
+  pit_.write_port(0x43, 0x36, now_);
+  pit_.write_port(0x40, 0x00, now_);
+  pit_.write_port(0x40, 0x00, now_);
+  pit_.write_port(0x43, 0xB6, now_);
+  MachineScope scope(*this);
+  bios_->power_on();
+  dos_->power_on();
+}
+
+Machine::~Machine() = default;
+
+// ---- Time ----
+
+void Machine::fire_due_events() {
+  while (scheduler_.next_time() <= now_) {
+    scheduler_.fire_next_due(now_);
+  }
+}
+
+void Machine::spend(Nanos cost) {
+  ++safe_points_;
+  const Nanos target = now_ + cost;
+  // Events between now and the target fire at their own times.
+  while (scheduler_.next_time() <= target) {
+    const Nanos at = scheduler_.next_time();
+    if (at > now_) now_ = at;
+    scheduler_.fire_next_due(now_);
+    dispatch_interrupts();
+  }
+  if (target > now_) now_ = target;
+  dispatch_interrupts();
+}
+
+void Machine::advance_to(Nanos t) {
+  if (t > now_) spend(t - now_);
+  else spend(0);
+}
+
+void Machine::wait_for_interrupt() {
+  ++safe_points_;
+  dispatch_interrupts();
+  const Nanos next = scheduler_.next_time();
+  if (next == kNever) {
+    write_standard_error("The PC halted with nothing left to wake it.\n");
+    terminate(1, false);
+  }
+  if (next > now_) now_ = next;
+  fire_due_events();
+  dispatch_interrupts();
+}
+
+void Machine::poll(PollSource source, std::uint32_t answer, Nanos stable_until, Nanos cost) {
+  // The same question with the same answer, with no other safe point in
+  // between: a spinning loop would ask again every `cost` until the answer can
+  // change or an event is due. Skip those identical polls.
+  if (cost > 0 && source == poll_source_ && answer == poll_answer_ && poll_safe_point_ == safe_points_) {
+    const Nanos limit = std::min(stable_until, scheduler_.next_time());
+    if (limit != kNever && limit > now_) {
+      const Nanos skipped = (limit - now_ - 1) / cost;
+      now_ += skipped * cost;
+    }
+  }
+  poll_source_ = source;
+  poll_answer_ = answer;
+  spend(cost);
+  poll_safe_point_ = safe_points_;
+}
+
+// ---- Port bus ----
+
+std::uint8_t Machine::read_port(std::uint16_t port) {
+  if (port >= 0x3B0 && port <= 0x3DF) return vga_->read_port(port, now_);
+  if (port >= 0x40 && port <= 0x43) return pit_.read_port(port, now_);
+  if (port == 0x20 || port == 0x21) return pic_.read_port(port);
+  if (port == kSpeakerPort) {
+    // Bit 4 toggles with DRAM refresh (every 15 us), bit 5 is counter 2's output.
+    const bool refresh = (now_ / (15 * kNanosPerMicro)) & 1;
+    return static_cast<std::uint8_t>((port61_ & 0x0F) | (refresh ? 0x10 : 0));
+  }
+  return 0xFF;  // nothing answers: the bus floats high
+}
+
+void Machine::write_port(std::uint16_t port, std::uint8_t value) {
+  if (port >= 0x3B0 && port <= 0x3DF) {
+    vga_->write_port(port, value, now_);
+  } else if (port >= 0x40 && port <= 0x43) {
+    pit_.write_port(port, value, now_);
+  } else if (port == 0x20 || port == 0x21) {
+    pic_.write_port(port, value);
+  } else if (port == kSpeakerPort) {
+    port61_ = value;
+    pit_.set_gate2((value & 1) != 0, now_);
+    update_speaker();
+  }
+}
+
+std::uint8_t Machine::in(std::uint16_t port) {
+  const std::uint8_t value = read_port(port);
+  if (tracing_) trace_.push_back(PortAccess{now_, port, value, false, false});
+  if (port == 0x3DA) {
+    poll(PollSource::kPort, value, vga_->status1_next_change(now_), kPortAccessCost);
+  } else {
+    spend(kPortAccessCost);
+  }
+  return value;
+}
+
+void Machine::out(std::uint16_t port, std::uint8_t value) {
+  if (tracing_) trace_.push_back(PortAccess{now_, port, value, true, false});
+  write_port(port, value);
+  spend(kPortAccessCost);
+}
+
+void Machine::out_word(std::uint16_t port, std::uint16_t value) {
+  if (tracing_) trace_.push_back(PortAccess{now_, port, value, true, true});
+  write_port(port, static_cast<std::uint8_t>(value));
+  write_port(static_cast<std::uint16_t>(port + 1), static_cast<std::uint8_t>(value >> 8));
+  spend(kPortAccessCost);
+}
+
+void Machine::start_port_trace() {
+  trace_.clear();
+  tracing_ = true;
+}
+
+std::vector<PortAccess> Machine::take_port_trace() {
+  tracing_ = false;
+  return std::exchange(trace_, {});
+}
+
+void Machine::update_speaker() {
+  const Pit::Counter& c = pit_.counter(2);
+  const bool on = (port61_ & 3) == 3 && c.counting && c.mode == 3;
+  speaker_.set(now_, on, c.reload);
+}
+
+// ---- Interrupts ----
+
+void Machine::dispatch_interrupts() {
+  while (cpu_.interrupts_enabled()) {
+    const int irq = pic_.deliverable();
+    if (irq < 0) return;
+    pic_.acknowledge(irq);
+    const InterruptHandler handler = cpu_.vector(Pic::kVectorBase + irq);
+    // The CPU clears the interrupt flag on entry; iret restores it.
+    cpu_.set_interrupt_flag(false);
+    cpu_.enter_handler();
+    if (handler) {
+      handler();
+    } else {
+      pic_.write_port(0x20, 0x20);  // an empty vector: nothing would acknowledge it
+    }
+    cpu_.leave_handler();
+    cpu_.set_interrupt_flag(true);
+  }
+}
+
+void Machine::software_interrupt(int number, Registers& regs) {
+  switch (number) {
+    case 0x10: bios_->int10(regs); break;
+    case 0x16: bios_->int16(regs); break;
+    case 0x1A: bios_->int1a(regs); break;
+    case 0x21: dos_->int21(regs); break;
+    default: {
+      const InterruptHandler handler = cpu_.vector(number);
+      if (handler) {
+        const bool flag = cpu_.interrupts_enabled();
+        cpu_.set_interrupt_flag(false);
+        handler();
+        cpu_.set_interrupt_flag(flag);
+      }
+      break;
+    }
+  }
+  spend(kServiceCallCost);
+}
+
+// ---- Keys ----
+
+void Machine::press_key(PcKey key, const Modifiers& mods) {
+  if (is_control_break(key, mods)) {
+    control_break();
+    return;
+  }
+  if (auto stroke = translate_key(key, mods)) keyboard_.push(*stroke);
+}
+
+void Machine::control_break() { dos_->request_break(); }
+
+// ---- Console streams ----
+
+void Machine::set_output(std::function<void(std::string_view)> standard_output,
+                         std::function<void(std::string_view)> standard_error) {
+  standard_output_ = std::move(standard_output);
+  standard_error_ = std::move(standard_error);
+}
+
+void Machine::write_standard_output(std::string_view text) {
+  if (standard_output_) standard_output_(text);
+}
+
+void Machine::write_standard_error(std::string_view text) {
+  if (standard_error_) standard_error_(text);
+}
+
+// ---- Termination ----
+
+void Machine::terminate(int exit_code, bool exit_processing) {
+  if (exit_processing && !terminating_) {
+    terminating_ = true;
+    // Exit functions run in reverse order of registration, then streams close.
+    for (auto it = exit_functions_.rbegin(); it != exit_functions_.rend(); ++it) (*it)();
+    dos_->close_all_files();
+  } else if (!exit_processing) {
+    dos_->discard_all_files();
+  }
+  throw ProgramTerminated{exit_code, exit_processing};
+}
+
+void Machine::add_exit_function(std::function<void()> fn) { exit_functions_.push_back(std::move(fn)); }
+
+// ---- Current machine ----
+
+Machine& current_machine() {
+  if (!g_current) {
+    std::fputs("pc: no current machine\n", stderr);
+    std::abort();
+  }
+  return *g_current;
+}
+
+bool has_current_machine() { return g_current != nullptr; }
+
+MachineScope::MachineScope(Machine& machine) : previous_(g_current) { g_current = &machine; }
+MachineScope::~MachineScope() { g_current = previous_; }
+
+}  // namespace pc

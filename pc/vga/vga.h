@@ -1,0 +1,106 @@
+// The VGA adapter: 256 KiB of video memory in four 64 KiB planes and the
+// register blocks a VGA reference describes, each in its own file here:
+// sequencer, graphics controller, CRT controller, attribute controller, DAC,
+// miscellaneous output and input status, memory, and the scan-out that makes
+// the picture a monitor would show. Timing is derived from the registers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "pc/time.h"
+
+namespace pc {
+
+// A picture as the monitor shows it: one DAC index per pixel and the DAC
+// colours converted to 8-bit RGB (v << 2 | v >> 4), 0x00RRGGBB.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;  // width * height DAC indices, row-major
+  std::array<std::uint32_t, 256> palette{};
+
+  std::uint32_t rgb(int x, int y) const { return palette[pixels[static_cast<std::size_t>(y * width + x)]]; }
+};
+
+// Frame timing derived from the CRT controller, sequencer and dot clock.
+struct VgaTiming {
+  std::int64_t dot_clock_hz = kVgaDotClock25Hz;
+  int dots_per_char = 8;
+  int chars_per_line = 100;     // horizontal total
+  int display_chars = 80;       // horizontal display end + 1
+  int lines_per_frame = 449;    // vertical total
+  int display_lines = 400;      // vertical display end + 1
+  int retrace_start_line = 412;
+  int retrace_end_line = 414;   // first line after the retrace
+
+  std::int64_t dots_per_line() const { return static_cast<std::int64_t>(dots_per_char) * chars_per_line; }
+  std::int64_t dots_per_frame() const { return dots_per_line() * lines_per_frame; }
+};
+
+class Vga {
+ public:
+  Vga();
+  ~Vga();
+  Vga(const Vga&) = delete;
+  Vga& operator=(const Vga&) = delete;
+
+  // Ports 3B0h-3DFh. Reads of input status 1 (3DAh) and writes to the start
+  // address registers depend on the beam, hence the time.
+  std::uint8_t read_port(std::uint16_t port, Nanos now);
+  void write_port(std::uint16_t port, std::uint8_t value, Nanos now);
+
+  // The earliest time after `now` at which the value of input status 1
+  // changes (used by the machine to skip polling loops).
+  Nanos status1_next_change(Nanos now) const;
+  // The start of the first vertical retrace strictly after `now`.
+  Nanos next_retrace_start(Nanos now) const;
+  VgaTiming timing() const;
+
+  // The CPU window at A000:0000, through the sequencer map mask, the
+  // graphics controller's write mode and the latches.
+  std::uint8_t read_memory(std::uint16_t offset);
+  void write_memory(std::uint16_t offset, std::uint8_t value);
+  // Chain-4 linear view: byte a is plane (a & 3) at plane offset (a >> 2).
+  // Valid for plain writes in mode 13h (write mode 0, all planes enabled).
+  std::uint8_t* linear_view();
+
+  // The text buffer at B800:0000 (odd/even: even addresses hold characters,
+  // odd addresses attributes).
+  std::uint8_t read_text(std::uint16_t offset) const;
+  void write_text(std::uint16_t offset, std::uint8_t value);
+
+  // Direct plane access for the BIOS and tests (no registers involved).
+  std::uint8_t plane_byte(int plane, std::uint16_t offset) const;
+  void set_plane_byte(int plane, std::uint16_t offset, std::uint8_t value);
+  void clear_memory();
+
+  // Registers of BIOS modes 03h and 13h (the BIOS's mode table).
+  void load_mode_registers(int bios_mode);
+  bool text_mode() const;
+
+  // Register files, for the BIOS and tests.
+  std::uint8_t crtc(int index) const;
+  std::uint8_t sequencer(int index) const;
+  std::uint8_t graphics(int index) const;
+  std::uint8_t attribute(int index) const;
+  std::uint8_t misc_output() const;
+  std::array<std::uint8_t, 4> latches() const;
+  // DAC entry as 6-bit values.
+  std::array<std::uint8_t, 3> dac_entry(int index) const;
+  void set_dac_entry(int index, std::uint8_t r, std::uint8_t g, std::uint8_t b);
+
+  // The start address in effect at `now` (taken at the start of the last retrace).
+  std::uint16_t displayed_start(Nanos now) const;
+
+  // The picture the monitor shows at `now`: 320x200 in mode 13h, 320x240 in
+  // the unchained mode, the text screen's pixels in mode 3.
+  void scan_out(Nanos now, Picture& out) const;
+
+ private:
+  struct State;
+  State* state_;
+};
+
+}  // namespace pc

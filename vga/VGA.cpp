@@ -1,0 +1,1 @@
+// PLACEHOLDER: the library's modules are being written.
