@@ -1,0 +1,114 @@
+#include "pc/vga/graphics_controller.h"
+
+namespace pc {
+
+namespace {
+
+// Where a CPU address lands: the plane offset and the planes it may reach.
+struct Target {
+  std::uint16_t offset;
+  unsigned planes;  // bit p: plane p
+};
+
+Target target_of(const Sequencer& sequencer, std::uint16_t address) {
+  if (sequencer.chain4()) {
+    // Chain-4: the low two address bits choose the plane.
+    return {static_cast<std::uint16_t>(address >> 2), 1u << (address & 3)};
+  }
+  if (sequencer.odd_even()) {
+    // Odd/even: bit 0 chooses planes 0/2 or 1/3; the plane offset is the
+    // address halved, the same cells the text buffer at B800h uses.
+    return {static_cast<std::uint16_t>(address >> 1), (address & 1) ? 0x0Au : 0x05u};
+  }
+  return {address, 0x0Fu};
+}
+
+std::uint8_t expand(unsigned bit) { return bit ? 0xFF : 0x00; }
+
+std::uint8_t rotate_right(std::uint8_t v, int count) {
+  count &= 7;
+  if (count == 0) return v;
+  return static_cast<std::uint8_t>((v >> count) | (v << (8 - count)));
+}
+
+}  // namespace
+
+std::uint8_t GraphicsController::reg(int index) const {
+  return (index >= 0 && index < kRegisters) ? regs_[static_cast<std::size_t>(index)] : 0xFF;
+}
+
+void GraphicsController::set(int index, std::uint8_t value) {
+  if (index >= 0 && index < kRegisters) regs_[static_cast<std::size_t>(index)] = value;
+}
+
+std::uint8_t GraphicsController::cpu_read(VideoMemory& memory, const Sequencer& sequencer, std::uint16_t address) {
+  const Target t = target_of(sequencer, address);
+  const std::uint8_t* cell = memory.at(t.offset);
+  for (int p = 0; p < 4; ++p) latches_[static_cast<std::size_t>(p)] = cell[p];
+
+  if (read_mode() == 1) {
+    // Colour compare: a bit is set where every plane that matters matches.
+    const std::uint8_t compare = regs_[kColourCompare];
+    const std::uint8_t care = regs_[kColourDontCare];
+    std::uint8_t differs = 0;
+    for (int p = 0; p < 4; ++p) {
+      if (!((care >> p) & 1)) continue;
+      differs |= static_cast<std::uint8_t>(latches_[static_cast<std::size_t>(p)] ^ expand((compare >> p) & 1));
+    }
+    return static_cast<std::uint8_t>(~differs);
+  }
+  int plane;
+  if (sequencer.chain4()) {
+    plane = address & 3;
+  } else if (sequencer.odd_even()) {
+    plane = (regs_[kReadMapSelect] & 2) | (address & 1);
+  } else {
+    plane = regs_[kReadMapSelect] & 3;
+  }
+  return latches_[static_cast<std::size_t>(plane)];
+}
+
+void GraphicsController::cpu_write(VideoMemory& memory, const Sequencer& sequencer, std::uint16_t address,
+                                   std::uint8_t value) {
+  const Target t = target_of(sequencer, address);
+  const unsigned planes = t.planes & sequencer.map_mask();
+  if (planes == 0) return;
+  std::uint8_t* cell = memory.at(t.offset);
+
+  const int mode = write_mode();
+  if (mode == 1) {
+    // Latch copy: the four latches go to the enabled planes unchanged.
+    for (int p = 0; p < 4; ++p) {
+      if ((planes >> p) & 1) cell[p] = latches_[static_cast<std::size_t>(p)];
+    }
+    return;
+  }
+
+  const std::uint8_t set_reset = regs_[kSetReset];
+  const std::uint8_t enable_set_reset = regs_[kEnableSetReset];
+  const int rotate = regs_[kDataRotate] & 7;
+  const int function = (regs_[kDataRotate] >> 3) & 3;
+  std::uint8_t bit_mask = regs_[kBitMask];
+  const std::uint8_t rotated = rotate_right(value, rotate);
+  if (mode == 3) bit_mask = static_cast<std::uint8_t>(bit_mask & rotated);
+
+  for (int p = 0; p < 4; ++p) {
+    if (!((planes >> p) & 1)) continue;
+    std::uint8_t v;
+    switch (mode) {
+      case 0: v = ((enable_set_reset >> p) & 1) ? expand((set_reset >> p) & 1) : rotated; break;
+      case 2: v = expand((value >> p) & 1); break;
+      default: v = expand((set_reset >> p) & 1); break;  // write mode 3
+    }
+    const std::uint8_t latch = latches_[static_cast<std::size_t>(p)];
+    switch (function) {
+      case 1: v = static_cast<std::uint8_t>(v & latch); break;
+      case 2: v = static_cast<std::uint8_t>(v | latch); break;
+      case 3: v = static_cast<std::uint8_t>(v ^ latch); break;
+      default: break;
+    }
+    cell[p] = static_cast<std::uint8_t>((v & bit_mask) | (latch & ~bit_mask));
+  }
+}
+
+}  // namespace pc

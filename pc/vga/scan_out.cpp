@@ -1,0 +1,130 @@
+// The picture a monitor shows: the CRTC's address counter walked over the
+// displayed scan lines as the hardware does, each pixel a DAC index.
+//
+// Memory addressing: the CRTC counter advances by one per character clock
+// and by 2 x offset (CRTC 13h) per character row. In byte mode (mode X) the
+// plane offset is the counter; in doubleword mode (mode 13h) the hardware's
+// memory address is the counter x 4, and chain-4 stores linear byte a at
+// plane offset a >> 2, so with this memory layout the plane offset is again
+// the counter itself: mode 13h shows linear_view() bytes 0..63999 as 320x200.
+// In word mode the memory address is the counter x 2. Each offset gives four
+// pixels, planes 0..3 left to right. Text mode reads cell n (character in
+// plane 0, attribute in plane 1 at plane offset n) for counter value n.
+#include <algorithm>
+
+#include "pc/rom_data.h"
+#include "pc/vga/vga_state.h"
+
+namespace pc {
+
+namespace {
+
+// Follows the CRTC's row addressing down the displayed scan lines: calls
+// emit(picture_line, row_address, scan_in_row) for the first scan line of
+// each picture line, `lines_per_pixel` scan lines per picture line.
+template <typename Emit>
+void walk_rows(const Crtc& crtc, int display_lines, int scans_per_row, int lines_per_pixel, std::uint16_t start,
+               Emit emit) {
+  const int compare = crtc.line_compare();
+  const std::uint16_t stride = static_cast<std::uint16_t>(2 * crtc.offset());
+  std::uint16_t row_address = start;
+  int row_scan = crtc.reg(Crtc::kPresetRowScan) & 0x1F;
+  if (row_scan >= scans_per_row) row_scan = 0;
+  for (int scan = 0; scan < display_lines; ++scan) {
+    if (scan == compare) {
+      // The split screen: the rest of the frame shows memory from address 0.
+      row_address = 0;
+      row_scan = 0;
+    }
+    if (scan % lines_per_pixel == 0) emit(scan / lines_per_pixel, row_address, row_scan);
+    if (++row_scan >= scans_per_row) {
+      row_scan = 0;
+      row_address = static_cast<std::uint16_t>(row_address + stride);
+    }
+  }
+}
+
+}  // namespace
+
+void Vga::scan_out(Nanos now, Picture& out) const {
+  const State& s = *state_;
+  const VgaTiming& t = s.timing.timing();
+  const Crtc& crtc = s.crtc;
+  const AttributeController& ac = s.attribute;
+  const std::uint8_t mask = s.dac.pixel_mask();
+  for (int i = 0; i < 256; ++i) out.palette[static_cast<std::size_t>(i)] = s.dac.rgb(i);
+
+  const int display_lines = std::min(t.display_lines, t.lines_per_frame);
+  const int display_chars = std::min(t.display_chars, t.chars_per_line);
+  const int scans_per_row = (crtc.max_scan_line() + 1) * (crtc.double_scan() ? 2 : 1);
+  const std::uint16_t start = s.start_at(now);
+  const VideoMemory& memory = s.memory;
+
+  if (!ac.graphics_mode()) {
+    // Text: cells 8 pixels wide and one character row high, the 8x8 glyph
+    // rows stretched over the row's scan lines.
+    const int char_height = crtc.max_scan_line() + 1;
+    const int rows = display_lines / (char_height * (crtc.double_scan() ? 2 : 1));
+    out.width = display_chars * 8;
+    out.height = rows * char_height;
+    out.pixels.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height), 0);
+    const auto& font = font8x8();
+    const bool blink = ac.blink_enabled();
+    for (int row = 0; row < rows; ++row) {
+      const std::uint16_t row_address = static_cast<std::uint16_t>(start + row * 2 * crtc.offset());
+      for (int col = 0; col < display_chars; ++col) {
+        const std::uint8_t* cell = memory.at(static_cast<std::uint16_t>(row_address + col));
+        const std::uint8_t ch = cell[0];
+        const std::uint8_t attr = cell[1];
+        // With blinking on, bit 7 blinks the character; it is shown in its
+        // visible phase, on the background of bits 4-6.
+        const std::uint8_t fg = static_cast<std::uint8_t>(ac.dac_index(attr & 0x0F) & mask);
+        const std::uint8_t bg = static_cast<std::uint8_t>(ac.dac_index(blink ? (attr >> 4) & 0x07 : attr >> 4) & mask);
+        const Glyph& glyph = font[ch];
+        for (int y = 0; y < char_height; ++y) {
+          const std::uint8_t bits = glyph[static_cast<std::size_t>(y * 8 / char_height)];
+          std::uint8_t* dst = &out.pixels[static_cast<std::size_t>((row * char_height + y) * out.width + col * 8)];
+          for (int x = 0; x < 8; ++x) dst[x] = (bits & (0x80 >> x)) ? fg : bg;
+        }
+      }
+    }
+  } else {
+    // Graphics: one picture line per character row (200 of 400 scan lines
+    // in mode 13h, 240 of 480 in mode X). In 8-bit colour each character
+    // clock gives four pixels, one per plane; in 16 colours eight, each the
+    // four planes' bits through the palette registers.
+    const bool eight_bit = ac.eight_bit_colour();
+    const int lines_per_pixel = scans_per_row;
+    out.width = display_chars * (eight_bit ? 4 : 8);
+    out.height = display_lines / lines_per_pixel;
+    out.pixels.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height), 0);
+    const bool word_mode = !crtc.doubleword_mode() && !crtc.byte_mode();
+    const int plane_enable = ac.reg(AttributeController::kPlaneEnable) & 0x0F;
+    walk_rows(crtc, display_lines, scans_per_row, lines_per_pixel, start,
+              [&](int line, std::uint16_t row_address, int) {
+                if (line >= out.height) return;
+                std::uint8_t* dst = &out.pixels[static_cast<std::size_t>(line * out.width)];
+                for (int c = 0; c < display_chars; ++c) {
+                  std::uint16_t address = static_cast<std::uint16_t>(row_address + c);
+                  if (word_mode) address = static_cast<std::uint16_t>(address << 1);
+                  const std::uint8_t* cell = memory.at(address);
+                  if (eight_bit) {
+                    for (int p = 0; p < 4; ++p) dst[c * 4 + p] = static_cast<std::uint8_t>(cell[p] & mask);
+                    continue;
+                  }
+                  for (int x = 0; x < 8; ++x) {
+                    int colour = 0;
+                    for (int p = 0; p < 4; ++p) colour |= ((cell[p] >> (7 - x)) & 1) << p;
+                    dst[c * 8 + x] = static_cast<std::uint8_t>(ac.dac_index(colour & plane_enable) & mask);
+                  }
+                }
+              });
+  }
+
+  if (!ac.palette_source()) {
+    // The CPU holds the palette: the screen shows the overscan colour.
+    std::fill(out.pixels.begin(), out.pixels.end(), static_cast<std::uint8_t>(ac.reg(AttributeController::kOverscan)));
+  }
+}
+
+}  // namespace pc

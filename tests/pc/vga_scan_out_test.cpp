@@ -1,0 +1,153 @@
+// The picture a monitor shows: mode 13h, the unchained 320x240 mode with its
+// start address and split screen, and the text screen.
+#include <gtest/gtest.h>
+
+#include "pc/machine.h"
+#include "pc/rom_data.h"
+#include "tests/pc/vga_test_support.h"
+
+namespace {
+
+using pc::Nanos;
+
+TEST(VgaScanOutTest, ModeThirteenShowsTheLinearBytesThroughTheDac) {
+  pc::Machine m;
+  pc::MachineScope scope{m};
+  pc::Vga& vga = m.vga();
+  vga_test::select_mode13h(m);
+  vga.clear_memory();
+  std::uint8_t* screen = vga.linear_view();
+  for (int i = 0; i < 64000; ++i) screen[i] = static_cast<std::uint8_t>(i * 13 + i / 320);
+  vga.set_dac_entry(200, 42, 21, 63);
+  pc::Picture pic;
+  vga.scan_out(m.now(), pic);
+  ASSERT_EQ(pic.width, 320);
+  ASSERT_EQ(pic.height, 200);
+  for (int i = 0; i < 64000; ++i) ASSERT_EQ(pic.pixels[static_cast<std::size_t>(i)], screen[i]) << i;
+  EXPECT_EQ(pic.palette[200], 0xAA55FFu);
+  screen[319 * 1 + 320 * 199] = 200;
+  vga.scan_out(m.now(), pic);
+  EXPECT_EQ(pic.rgb(319, 199), 0xAA55FFu);
+}
+
+struct VgaModeXScanOutTest : ::testing::Test {
+  pc::Machine m;
+  pc::MachineScope scope{m};
+  pc::Vga& vga = m.vga();
+  pc::Picture pic;
+  void SetUp() override {
+    vga_test::select_mode_x(m);
+    // Every address holds its line number (mod 256) in plane 0, the column
+    // group in plane 1, and fixed values in planes 2 and 3.
+    for (unsigned a = 0; a < 65536; ++a) {
+      vga.set_plane_byte(0, static_cast<std::uint16_t>(a), static_cast<std::uint8_t>(a / 80));
+      vga.set_plane_byte(1, static_cast<std::uint16_t>(a), static_cast<std::uint8_t>(a % 80));
+      vga.set_plane_byte(2, static_cast<std::uint16_t>(a), 0xF2);
+      vga.set_plane_byte(3, static_cast<std::uint16_t>(a), 0xF3);
+    }
+  }
+  // Picture line y shows memory line `line` at every column group.
+  void expect_line(int y, int line) {
+    for (int g = 0; g < 80; ++g) {
+      ASSERT_EQ(pic.pixels[static_cast<std::size_t>(y * 320 + 4 * g)], static_cast<std::uint8_t>(line)) << y;
+      ASSERT_EQ(pic.pixels[static_cast<std::size_t>(y * 320 + 4 * g + 1)], g) << y;
+      ASSERT_EQ(pic.pixels[static_cast<std::size_t>(y * 320 + 4 * g + 2)], 0xF2);
+      ASSERT_EQ(pic.pixels[static_cast<std::size_t>(y * 320 + 4 * g + 3)], 0xF3);
+    }
+  }
+};
+
+TEST_F(VgaModeXScanOutTest, ThreeHundredTwentyByTwoHundredFortyFromTheLatchedStart) {
+  vga.scan_out(m.now(), pic);
+  ASSERT_EQ(pic.width, 320);
+  ASSERT_EQ(pic.height, 240);
+  for (int y = 0; y < 240; ++y) expect_line(y, y);
+
+  vga_test::set_start(m, 100 * 80);
+  vga.scan_out(m.now(), pic);
+  expect_line(0, 0);  // not yet: taken at the retrace
+  const Nanos retrace = vga.next_retrace_start(m.now());
+  vga.scan_out(retrace, pic);
+  for (int y = 0; y < 240; ++y) expect_line(y, 100 + y);
+}
+
+TEST_F(VgaModeXScanOutTest, LineCompareThreeSixtyShowsAddressZeroFromScreenLineOneEighty) {
+  vga_test::set_start(m, 300 * 80);
+  // As the playfield set-up programs it: low 8 bits, bit 8 in 07h bit 4,
+  // bit 9 in 09h bit 6.
+  vga_test::crtc_write(m, 0x18, 0x68);
+  m.out(0x3D4, 0x07);
+  m.out(0x3D5, static_cast<std::uint8_t>(m.in(0x3D5) | 0x10));
+  m.out(0x3D4, 0x09);
+  m.out(0x3D5, static_cast<std::uint8_t>(m.in(0x3D5) & ~0x40));
+  vga.scan_out(vga.next_retrace_start(m.now()), pic);
+  ASSERT_EQ(pic.height, 240);
+  for (int y = 0; y < 180; ++y) expect_line(y, 300 + y);
+  for (int y = 180; y < 240; ++y) expect_line(y, y - 180);
+}
+
+TEST(VgaTextScanOutTest, ACharacterRendersItsGlyphInItsColours) {
+  pc::Machine m;
+  pc::MachineScope scope{m};
+  pc::Vga& vga = m.vga();
+  vga.load_mode_registers(0x03);
+  const auto& palette = pc::default_palette();
+  for (int i = 0; i < 16; ++i) {
+    vga.set_dac_entry(i, palette[static_cast<std::size_t>(i)][0], palette[static_cast<std::size_t>(i)][1],
+                      palette[static_cast<std::size_t>(i)][2]);
+  }
+  for (int cell = 0; cell < 2000; ++cell) {
+    vga.write_text(static_cast<std::uint16_t>(2 * cell), ' ');
+    vga.write_text(static_cast<std::uint16_t>(2 * cell + 1), 0x07);
+  }
+  const int row = 12, col = 37;
+  vga.write_text(static_cast<std::uint16_t>(2 * (row * 80 + col)), 'A');
+  vga.write_text(static_cast<std::uint16_t>(2 * (row * 80 + col) + 1), 0x9E);  // blink, blue on yellow
+  pc::Picture pic;
+  vga.scan_out(m.now(), pic);
+  ASSERT_EQ(pic.width, 640);
+  ASSERT_EQ(pic.height, 400);
+  const pc::Glyph& glyph = pc::font8x8()['A'];
+  int lit = 0;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const bool on = (glyph[static_cast<std::size_t>(y / 2)] & (0x80 >> x)) != 0;
+      lit += on;
+      EXPECT_EQ(pic.pixels[static_cast<std::size_t>((row * 16 + y) * 640 + col * 8 + x)], on ? 14 : 1)
+          << x << "," << y;
+    }
+  }
+  EXPECT_GT(lit, 10);
+  EXPECT_EQ(pic.rgb(col * 8 + 8, row * 16), pic.palette[0]);  // the blank neighbour's background
+  EXPECT_EQ(pic.palette[1], 0x0000AAu);   // 42 -> 170
+  EXPECT_EQ(pic.palette[14], 0xFFFF55u);  // 63 -> 255, 21 -> 85
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VgaPlanarScanOutTest, SixteenColourPixelsTakeOneBitFromEachPlaneThroughThePalette) {
+  pc::Machine m;
+  pc::MachineScope scope{m};
+  pc::Vga& vga = m.vga();
+  vga_test::select_mode_x(m);
+  m.in(0x3DA);
+  m.out(0x3C0, 0x30);  // mode control: graphics, 16 colours
+  m.out(0x3C0, 0x01);
+  m.out(0x3C0, 0x25);  // palette register 5 -> DAC 0x2A
+  m.out(0x3C0, 0x2A);
+  vga.clear_memory();
+  vga.set_plane_byte(0, 0, 0x80);  // pixel 0: planes 0 and 2 -> colour 5
+  vga.set_plane_byte(2, 0, 0x80);
+  vga.set_plane_byte(3, 0, 0x01);  // pixel 7: plane 3 -> colour 8
+  pc::Picture pic;
+  vga.scan_out(m.now(), pic);
+  ASSERT_EQ(pic.width, 640);
+  ASSERT_EQ(pic.height, 240);
+  EXPECT_EQ(pic.pixels[0], 0x2A);
+  EXPECT_EQ(pic.pixels[1], 0x00);
+  EXPECT_EQ(pic.pixels[7], 0x08);
+}
+
+}  // namespace
