@@ -3,6 +3,7 @@
 // 08h that advances the time of day in the BIOS data area.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "pc/registers.h"
@@ -35,10 +36,17 @@ class Bios {
   void set_tick_count(std::uint32_t ticks) { tick_count_ = ticks % kTicksPerDay; }
   bool take_midnight_flag();
 
+  // The time of day's conversions: a tick count to whole hundredths of a
+  // second since midnight (rounded down), and hundredths to the smallest tick
+  // count whose time is not earlier (so a time set in whole seconds reads
+  // back with the same seconds). A tick lasts 65536 / 1193182 s.
+  static std::uint32_t centiseconds_from_ticks(std::uint32_t ticks);
+  static std::uint32_t ticks_from_centiseconds(std::uint32_t centiseconds);
+
   // Current BIOS video mode and the text cursor of page 0.
   int video_mode() const { return video_mode_; }
-  int cursor_row() const { return cursor_row_; }
-  int cursor_column() const { return cursor_column_; }
+  int cursor_row() const { return cursor_row_[0]; }
+  int cursor_column() const { return cursor_column_[0]; }
 
   // Teletype output (int 10h function 0Eh) of one character at the cursor:
   // BEL, BS, CR and LF are acted on; the screen scrolls at the bottom.
@@ -49,15 +57,26 @@ class Bios {
   std::uint8_t text_attribute(int row, int column) const;
 
  private:
+  static constexpr int kPages = 8;  // text pages of mode 3; mode 13h has page 0 only
+
   void set_mode(std::uint8_t al);
-  void write_char_attribute(std::uint8_t ch, std::uint8_t attribute, std::uint16_t count);
+  void load_palette(int mode);
+  int columns() const { return video_mode_ == 0x13 ? 40 : 80; }
+  // Function 09h (and 0Ah without changing the attribute): `count` copies
+  // from the cursor of `page` onwards, the cursor staying where it is.
+  void write_char_attribute(std::uint8_t ch, std::uint8_t attribute, std::uint16_t count, int page,
+                            bool keep_attribute);
+  void put_text_cell(int page, int row, int column, std::uint8_t ch, std::uint8_t attribute,
+                     bool keep_attribute);
+  void paint_graphics_cell(int row, int column, std::uint8_t ch, std::uint8_t colour);
   void scroll_up();
   void tick();
+  void keyboard_status(Registers& regs);
 
   Machine& machine_;
   int video_mode_ = 3;
-  int cursor_row_ = 0;
-  int cursor_column_ = 0;
+  std::array<int, kPages> cursor_row_{};  // per display page
+  std::array<int, kPages> cursor_column_{};
   std::uint32_t tick_count_ = 0;
   bool midnight_ = false;
 };

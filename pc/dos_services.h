@@ -17,6 +17,7 @@
 namespace pc {
 
 class Machine;
+struct DosFileCookie;
 
 class DosServices {
  public:
@@ -42,9 +43,14 @@ class DosServices {
   // cursor (teletype); in a graphics mode the BIOS teletype draws it and it is
   // also copied at once to the host's standard output. LF is written as CR LF.
   void console_write(std::string_view text);
+  // The same without the newline translation, as the direct console calls
+  // (putch, cputs, int 21h function 02h) write.
+  void console_write_raw(std::string_view text);
 
   // ---- Date and time of the DOS clock (from the BIOS tick count) ----
+  // The date advances when DOS finds the BIOS midnight flag set.
   DateTime now() const;
+  bool set_date(int year, int month, int day);  // 1980..2099; false if invalid
 
   // ---- Files in text mode on the current directory ----
   // Opens `name` (a plain file name, no directory part; matched without
@@ -58,14 +64,30 @@ class DosServices {
   void close_all_files();
   // Abnormal termination: closes every file without writing buffered data.
   void discard_all_files();
+  // The host file that `name` opens: an existing file matched without regard
+  // to case, else the name as given in the current directory; empty for a
+  // name that is not a plain file name.
   std::filesystem::path host_path(const char* name) const;
 
  private:
+  struct OpenFile {
+    std::FILE* stream;
+    DosFileCookie* cookie;
+  };
+
+  void roll_date() const;
+  void console_output(std::string_view text, bool translate_newlines);
+  // Int 21h console input (functions 06h, 07h, 08h): a function or cursor
+  // key gives 0 and then its scan code at the next call.
+  bool console_input_ready() const;
+  std::uint8_t console_input();
+
   Machine& machine_;
   bool break_pending_ = false;
   bool in_break_handler_ = false;
-  int date_year_ = 1995, date_month_ = 1, date_day_ = 1;
-  std::vector<std::FILE*> open_files_;
+  mutable int date_year_ = 1995, date_month_ = 1, date_day_ = 1;
+  int pending_scan_ = -1;
+  std::vector<OpenFile> open_files_;
 };
 
 }  // namespace pc

@@ -196,7 +196,14 @@ void Machine::dispatch_interrupts() {
 void Machine::software_interrupt(int number, Registers& regs) {
   switch (number) {
     case 0x10: bios_->int10(regs); break;
-    case 0x16: bios_->int16(regs); break;
+    case 0x16: {
+      // A key-status poll makes its own safe point: it must be the only safe
+      // point of a polling loop for the skip to see the loop.
+      const std::uint8_t function = regs.ah();
+      bios_->int16(regs);
+      if (function == 0x01 || function == 0x11) return;
+      break;
+    }
     case 0x1A: bios_->int1a(regs); break;
     case 0x21: dos_->int21(regs); break;
     default: {

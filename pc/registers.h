@@ -8,6 +8,7 @@ namespace pc {
 struct Registers {
   std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0, si = 0, di = 0;
   bool carry = false;
+  bool zero = false;  // the zero flag, as int 16h function 01h and int 21h function 06h return it
 
   static std::uint8_t high(std::uint16_t r) { return static_cast<std::uint8_t>(r >> 8); }
   static std::uint8_t low(std::uint16_t r) { return static_cast<std::uint8_t>(r); }

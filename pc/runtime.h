@@ -44,6 +44,11 @@ void enable();   // sti (pending interrupts are delivered at once)
 InterruptHandler getvect(int intno);
 void setvect(int intno, InterruptHandler handler);
 void halt();     // hlt: wait until an interrupt has been serviced
+// pushf/cli: the processor flags as they were (bit 9, 200h, is the interrupt
+// flag), with interrupts disabled; and popf: the flags put back, so interrupts
+// are enabled again only if they were enabled when the flags were saved.
+unsigned save_flags_disable();
+void restore_flags(unsigned flags);
 
 // ---- Video memory ----
 // A far pointer to segment:offset for the segments the program uses: A000h

@@ -29,6 +29,9 @@ int int86(int intno, REGS* in, REGS* out) {
   out->x.si = regs.si;
   out->x.di = regs.di;
   out->x.cflag = regs.carry ? 1 : 0;
+  // The flags word: carry is bit 0, zero bit 6.
+  out->x.flags = static_cast<unsigned short>((in->x.flags & ~0x41u) | (regs.carry ? 0x01u : 0u) |
+                                             (regs.zero ? 0x40u : 0u));
   return out->x.ax;
 }
 

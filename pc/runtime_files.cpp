@@ -1,0 +1,114 @@
+// The runtime's text streams. Files are opened by DOS on the PC's current
+// directory (text mode unless "b" is asked for); the returned streams are
+// host stdio streams over DOS's conversion, so every stdio function works on
+// them. The host's stdout and stderr, if a program passes them, go to the
+// console and the standard error of the machine. A null stream reads as end
+// of file and takes no output. Each call is a safe point.
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "pc/dos_services.h"
+#include "pc/machine.h"
+#include "pc/runtime.h"
+
+namespace dos {
+
+using pc::current_machine;
+
+namespace {
+
+pc::Machine& service_call() {
+  pc::Machine& m = current_machine();
+  m.spend(pc::kServiceCallCost);
+  return m;
+}
+
+// Output to the standard streams goes to the machine; false for files.
+bool write_standard_stream(pc::Machine& m, FILE* stream, std::string_view text) {
+  if (stream == stdout) {
+    m.dos().console_write(text);
+    return true;
+  }
+  if (stream == stderr) {
+    m.write_standard_error(text);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+FILE* fopen(const char* name, const char* mode) { return service_call().dos().open_file(name, mode); }
+
+int fclose(FILE* stream) {
+  pc::Machine& m = service_call();
+  return stream ? m.dos().close_file(stream) : EOF;
+}
+
+int fgetc(FILE* stream) {
+  service_call();
+  return stream ? std::fgetc(stream) : EOF;
+}
+
+int fputc(int c, FILE* stream) {
+  pc::Machine& m = service_call();
+  if (!stream) return EOF;
+  const char ch = static_cast<char>(c);
+  if (write_standard_stream(m, stream, std::string_view(&ch, 1))) return c & 0xFF;
+  return std::fputc(c, stream);
+}
+
+char* fgets(char* buffer, int size, FILE* stream) {
+  service_call();
+  if (!stream || !buffer || size <= 0) return nullptr;
+  return std::fgets(buffer, size, stream);
+}
+
+int fputs(const char* s, FILE* stream) {
+  pc::Machine& m = service_call();
+  if (!stream || !s) return EOF;
+  if (write_standard_stream(m, stream, s)) return 0;
+  return std::fputs(s, stream);
+}
+
+int fprintf(FILE* stream, const char* format, ...) {
+  pc::Machine& m = service_call();
+  if (!stream) return -1;
+  std::va_list args;
+  va_start(args, format);
+  int result = 0;
+  if (stream == stdout || stream == stderr) {
+    std::va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text(length > 0 ? static_cast<std::size_t>(length) + 1 : 1, '\0');
+    if (length > 0) std::vsnprintf(text.data(), text.size(), format, args);
+    text.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    write_standard_stream(m, stream, text);
+    result = length;
+  } else {
+    result = std::vfprintf(stream, format, args);
+  }
+  va_end(args);
+  return result;
+}
+
+int fscanf(FILE* stream, const char* format, ...) {
+  service_call();
+  if (!stream) return EOF;
+  std::va_list args;
+  va_start(args, format);
+  const int result = std::vfscanf(stream, format, args);
+  va_end(args);
+  return result;
+}
+
+int feof(FILE* stream) {
+  service_call();
+  return stream ? std::feof(stream) : 1;
+}
+
+}  // namespace dos

@@ -1,0 +1,140 @@
+// The runtime's text streams on the PC's current directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "pc/dos_services.h"
+#include "pc/machine.h"
+#include "pc/runtime.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RuntimeFilesTest : ::testing::Test {
+  RuntimeFilesTest()
+      : dir(fs::temp_directory_path() /
+            ("brelk-files-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))),
+        m(config_for(dir)),
+        scope(m) {}
+  ~RuntimeFilesTest() override { fs::remove_all(dir); }
+
+  static pc::MachineConfig config_for(const fs::path& dir) {
+    fs::remove_all(dir);
+    fs::create_directories(dir / "inner");
+    pc::MachineConfig config;
+    config.directory = dir;
+    return config;
+  }
+  void write_host(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+  }
+  std::string read_host(const std::string& name) {
+    std::ifstream in(dir / name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  fs::path dir;
+  pc::Machine m;
+  pc::MachineScope scope;
+};
+
+TEST_F(RuntimeFilesTest, WritingInTextModeTurnsLfIntoCrLf) {
+  dos::FILE* f = dos::fopen("HI_SCORE.DAT", "w");
+  ASSERT_NE(f, nullptr);
+  dos::fprintf(f, "%s %ld\n", "ANNA", 12345L);
+  dos::fputs("BOB\n", f);
+  dos::fputc('\n', f);
+  EXPECT_EQ(dos::fclose(f), 0);
+  EXPECT_EQ(read_host("HI_SCORE.DAT"), "ANNA 12345\r\nBOB\r\n\r\n");
+}
+
+TEST_F(RuntimeFilesTest, ReadingInTextModeTurnsCrLfIntoLfAndStopsAtCtrlZ) {
+  write_host("lev1.dat", "AB\r\nC\rD\r\n\x1AZZZ");
+  dos::FILE* f = dos::fopen("lev1.dat", "r");
+  ASSERT_NE(f, nullptr);
+  char c = 0;
+  std::string chars;
+  while (dos::fscanf(f, "%c", &c) == 1) chars += c;
+  EXPECT_EQ(chars, "AB\nC\rD\n");  // a lone CR stays
+  EXPECT_TRUE(dos::feof(f));
+  dos::fclose(f);
+
+  f = dos::fopen("lev1.dat", "rb");
+  ASSERT_NE(f, nullptr);
+  char line[16];
+  ASSERT_NE(dos::fgets(line, sizeof line, f), nullptr);
+  EXPECT_STREQ(line, "AB\r\n");
+  dos::fclose(f);
+}
+
+TEST_F(RuntimeFilesTest, TextRoundTripThroughFgetsAndFscanf) {
+  dos::FILE* f = dos::fopen("scores", "w");
+  ASSERT_NE(f, nullptr);
+  for (int i = 0; i < 500; ++i) dos::fprintf(f, "NAME%d %d\n", i, i * 7);
+  dos::fclose(f);
+  f = dos::fopen("scores", "r");
+  ASSERT_NE(f, nullptr);
+  char name[32];
+  int score = 0;
+  for (int i = 0; i < 500; ++i) {
+    ASSERT_EQ(dos::fscanf(f, "%31s %d", name, &score), 2);
+    EXPECT_EQ(name, "NAME" + std::to_string(i));
+    EXPECT_EQ(score, i * 7);
+  }
+  EXPECT_EQ(dos::fgetc(f), '\n');
+  EXPECT_EQ(dos::fgetc(f), EOF);
+  dos::fclose(f);
+}
+
+TEST_F(RuntimeFilesTest, NamesOutsideTheFolderAreRejected) {
+  write_host("inner/x", "secret");
+  for (const char* name : {"../escape", "inner/x", "inner\\x", "c:x", "..", ".", "", "inner"}) {
+    EXPECT_EQ(dos::fopen(name, "r"), nullptr) << name;
+    EXPECT_EQ(dos::fopen(name, "w"), nullptr) << name;
+  }
+  EXPECT_FALSE(fs::exists(dir.parent_path() / "escape"));
+  EXPECT_EQ(dos::fopen("missing.dat", "r"), nullptr);
+  EXPECT_EQ(dos::fopen("x", "q"), nullptr);
+}
+
+TEST_F(RuntimeFilesTest, ExistingFilesMatchWithoutRegardToCaseNewOnesKeepTheirName) {
+  write_host("HI_SCORE.DAT", "X\r\n");
+  dos::FILE* f = dos::fopen("hi_score.dat", "r");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(dos::fgetc(f), 'X');
+  dos::fclose(f);
+  f = dos::fopen("Hi_Score.Dat", "a");
+  ASSERT_NE(f, nullptr);
+  dos::fputs("Y\n", f);
+  dos::fclose(f);
+  EXPECT_EQ(read_host("HI_SCORE.DAT"), "X\r\nY\r\n");
+  f = dos::fopen("New.Txt", "w");
+  ASSERT_NE(f, nullptr);
+  dos::fclose(f);
+  EXPECT_TRUE(fs::exists(dir / "New.Txt"));
+}
+
+TEST_F(RuntimeFilesTest, ExitFlushesOpenFilesAnAbnormalEndDiscardsTheirBuffers) {
+  dos::FILE* kept = dos::fopen("kept", "w");
+  ASSERT_NE(kept, nullptr);
+  dos::fputs("saved\n", kept);
+  EXPECT_THROW(dos::exit(0), pc::ProgramTerminated);
+  EXPECT_EQ(read_host("kept"), "saved\r\n");
+
+  pc::Machine other(config_for(dir));
+  pc::MachineScope other_scope(other);
+  other.set_output(nullptr, nullptr);
+  dos::FILE* lost = dos::fopen("lost", "w");
+  ASSERT_NE(lost, nullptr);
+  dos::fputs("buffered\n", lost);
+  EXPECT_THROW(dos::assertion_failed("x", "TEST", 1), pc::ProgramTerminated);
+  EXPECT_EQ(read_host("lost"), "");
+}
+
+}  // namespace
