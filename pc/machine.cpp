@@ -175,6 +175,8 @@ void Machine::update_speaker() {
 // ---- Interrupts ----
 
 void Machine::dispatch_interrupts() {
+  // Every safe point comes here: leave at once when nothing is requested.
+  if (pic_.request_bits() == 0) return;
   while (cpu_.interrupts_enabled()) {
     const int irq = pic_.deliverable();
     if (irq < 0) return;

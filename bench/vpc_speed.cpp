@@ -1,0 +1,65 @@
+// How fast the virtual PC runs headless: a program that waits for each
+// vertical retrace (polling input status 1) and then fades the whole DAC,
+// 768 bytes, one step further, for 60 s of virtual time. Prints virtual
+// seconds per host CPU second.
+//
+//   build/bench/vpc_speed [VIRTUAL_SECONDS]
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <sstream>
+
+#include "host/session.h"
+#include "pc/runtime.h"
+
+namespace {
+
+long g_frames = 0;
+
+int fade_forever() {
+  dos::REGS r{};
+  r.x.ax = 0x0013;
+  dos::int86(0x10, &r, &r);
+  int level = 0, step = 1;
+  for (;;) {
+    while (dos::inp(0x3DA) & 0x08) {
+    }
+    while (!(dos::inp(0x3DA) & 0x08)) {
+    }
+    dos::outp(0x3C8, 0);
+    for (int i = 0; i < 768; ++i) dos::outp(0x3C9, (level * (i % 64)) / 63);
+    level += step;
+    if (level == 63 || level == 0) step = -step;
+    ++g_frames;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const long seconds = argc > 1 ? std::atol(argv[1]) : 60;
+  if (seconds <= 0) {
+    std::cerr << "usage: vpc_speed [VIRTUAL_SECONDS]\n";
+    return 2;
+  }
+  host::SessionSettings settings;
+  settings.machine.directory = ".";
+  settings.stop_after = seconds * pc::kNanosPerSecond;
+  settings.print_text_screen = false;
+  std::ostringstream out, err;
+  host::Session session(settings, out, err);
+
+  const std::clock_t start = std::clock();
+  const int code = session.run(fade_forever);
+  const double cpu_seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+  if (code != host::kExitStopped) {
+    std::cerr << "vpc_speed: the program ended with code " << code << ": " << err.str();
+    return 1;
+  }
+  const double virtual_seconds = static_cast<double>(session.machine().now()) / pc::kNanosPerSecond;
+  std::printf("%.1f s of virtual time, %ld frames (%.2f Hz), %.3f s of CPU: %.0f virtual seconds per CPU second\n",
+              virtual_seconds, g_frames, static_cast<double>(g_frames) / virtual_seconds, cpu_seconds,
+              virtual_seconds / cpu_seconds);
+  return 0;
+}

@@ -1,0 +1,263 @@
+#include "host/key_script.h"
+
+#include <array>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "host/cp437.h"
+#include "host/options.h"
+
+namespace host {
+
+namespace {
+
+constexpr std::int64_t kMaxTimeMs = pc::kNever / pc::kNanosPerMilli / 4;
+
+constexpr std::array<std::string_view, 27> kKeyNames = {
+    "Esc",  "Enter", "Space", "Tab", "Backspace", "Up",  "Down", "Left", "Right",
+    "PgUp", "PgDn",  "Home",  "End", "Ins",       "Del", "F1",   "F2",   "F3",
+    "F4",   "F5",    "F6",    "F7",  "F8",        "F9",  "F10",  "F11",  "F12",
+};
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && (is_blank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+// Splits off the first word of `s` (which starts with a non-blank).
+std::string_view take_word(std::string_view& s) {
+  std::size_t n = 0;
+  while (n < s.size() && !is_blank(s[n])) ++n;
+  std::string_view word = s.substr(0, n);
+  s.remove_prefix(n);
+  return word;
+}
+
+// The rest of a line after an action's argument: nothing, or a comment.
+bool only_comment(std::string_view rest) {
+  rest = trim(rest);
+  return rest.empty() || rest.front() == '#';
+}
+
+std::string in_quotes(std::string_view s) {
+  std::string quoted(1, '\'');
+  quoted.append(s);
+  quoted += '\'';
+  return quoted;
+}
+
+// Decodes the next UTF-8 character of `s`; nothing if it is malformed.
+std::optional<char32_t> next_utf8(std::string_view& s) {
+  const auto b0 = static_cast<unsigned char>(s[0]);
+  int length = b0 < 0x80 ? 1 : (b0 >> 5) == 6 ? 2 : (b0 >> 4) == 14 ? 3 : (b0 >> 3) == 30 ? 4 : 0;
+  if (length == 0 || static_cast<std::size_t>(length) > s.size()) return std::nullopt;
+  char32_t cp = length == 1 ? b0 : length == 2 ? (b0 & 0x1F) : length == 3 ? (b0 & 0x0F) : (b0 & 0x07);
+  for (int i = 1; i < length; ++i) {
+    const auto b = static_cast<unsigned char>(s[static_cast<std::size_t>(i)]);
+    if ((b >> 6) != 2) return std::nullopt;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  s.remove_prefix(static_cast<std::size_t>(length));
+  return cp;
+}
+
+std::string utf8(char32_t cp) {
+  std::string s;
+  append_utf8(s, cp);
+  return s;
+}
+
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+}  // namespace
+
+std::optional<ScriptKey> parse_key_name(std::string_view name, std::string& error) {
+  pc::Modifiers mods;
+  std::string_view rest = name;
+  struct Prefix {
+    std::string_view text;
+    bool pc::Modifiers::*flag;
+  };
+  static constexpr Prefix kPrefixes[] = {
+      {"Shift+", &pc::Modifiers::shift}, {"Ctrl+", &pc::Modifiers::ctrl}, {"Alt+", &pc::Modifiers::alt}};
+  for (bool found = true; found;) {
+    found = false;
+    for (const Prefix& p : kPrefixes) {
+      if (rest.size() >= p.text.size() && rest.substr(0, p.text.size()) == p.text) {
+        const std::string_view modifier = p.text.substr(0, p.text.size() - 1);
+        if (rest.size() == p.text.size()) {
+          error = "no key after " + in_quotes(p.text) + " in " + in_quotes(name);
+          return std::nullopt;
+        }
+        if (mods.*p.flag) {
+          error = std::string(modifier) + " given twice in " + in_quotes(name);
+          return std::nullopt;
+        }
+        mods.*p.flag = true;
+        rest.remove_prefix(p.text.size());
+        found = true;
+      }
+    }
+  }
+  if (rest.size() > 1 && rest.find('+') != std::string_view::npos) {
+    error = "unknown modifier " + in_quotes(rest.substr(0, rest.find('+'))) + " in " + in_quotes(name);
+    return std::nullopt;
+  }
+  if (rest.size() == 1 && rest[0] > ' ' && rest[0] < 0x7F) {
+    const char c = rest[0];
+    if (const auto typed = pc::key_for_char(static_cast<char32_t>(c))) {
+      // With Ctrl or Alt a letter names its key; otherwise `A` is Shift+a.
+      const bool names_key = (mods.ctrl || mods.alt) && is_letter(c);
+      if (typed->shift && !names_key) mods.shift = true;
+      return ScriptKey{typed->key, mods};
+    }
+  }
+  if (const auto key = pc::key_by_name(rest)) return ScriptKey{*key, mods};
+  error = "unknown key " + in_quotes(rest);
+  return std::nullopt;
+}
+
+std::optional<std::string> key_name_for(pc::PcKey key, const pc::Modifiers& mods) {
+  std::string base;
+  bool shift = mods.shift;
+  for (std::string_view name : kKeyNames) {
+    if (pc::key_by_name(name) == key) {
+      base = name;
+      break;
+    }
+  }
+  if (key == pc::PcKey::kPause) base = "Break";
+  if (base.empty()) {
+    // A printable character: with Shift the shifted one, unless Ctrl or Alt
+    // is held with a letter (then the letter names the key).
+    for (char32_t c = 33; c < 127; ++c) {
+      const auto typed = pc::key_for_char(c);
+      if (!typed || typed->key != key) continue;
+      const bool letter = is_letter(static_cast<char>(c));
+      const bool wanted_shift = letter && (mods.ctrl || mods.alt) ? false : shift;
+      if (typed->shift != wanted_shift) continue;
+      base = static_cast<char>(c);
+      if (letter && (mods.ctrl || mods.alt)) {
+        // Ctrl+a: the key; Shift is written out.
+      } else {
+        shift = false;  // the character itself carries the Shift
+      }
+      break;
+    }
+  }
+  if (base.empty()) return std::nullopt;
+  std::string name;
+  if (shift) name += "Shift+";
+  if (mods.ctrl) name += "Ctrl+";
+  if (mods.alt) name += "Alt+";
+  return name + base;
+}
+
+ParsedScript parse_key_script(std::string_view text) {
+  KeyScript script;
+  pc::Nanos last = 0;  // the previous line's last event
+  int line_number = 0;
+  auto fail = [&line_number](std::string message) { return ParsedScript{std::nullopt, line_number, std::move(message)}; };
+
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte order mark
+  while (!text.empty()) {
+    ++line_number;
+    const std::size_t newline = text.find('\n');
+    std::string_view line = text.substr(0, newline);
+    text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+    line = trim(line);
+    if (line.empty() || line.front() == '#') continue;
+
+    // TIME
+    const std::string_view time_word = take_word(line);
+    const bool relative = time_word.front() == '+';
+    const std::string_view digits = relative ? time_word.substr(1) : time_word;
+    std::int64_t ms = -1;
+    const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), ms);
+    if (digits.empty() || digits.front() == '-' || r.ec != std::errc() || r.ptr != digits.data() + digits.size() ||
+        ms < 0 || ms > kMaxTimeMs) {
+      return fail("bad time " + in_quotes(time_word) + " (milliseconds, or +milliseconds after the previous line)");
+    }
+    const pc::Nanos at = (relative ? last : 0) + ms * pc::kNanosPerMilli;
+    if (at < last) {
+      return fail("time " + in_quotes(time_word) + " goes back before the previous line's " +
+                  std::to_string(last / pc::kNanosPerMilli) + " ms");
+    }
+    if (at / pc::kNanosPerMilli > kMaxTimeMs) return fail("time " + in_quotes(time_word) + " is too late");
+
+    // ACTION
+    line = trim(line);
+    if (line.empty()) return fail("no action after the time");
+    const std::string_view action = take_word(line);
+    if (action == "key") {
+      line = trim(line);
+      const std::string_view name = take_word(line);
+      if (name.empty()) return fail("key needs a key name");
+      if (!only_comment(line)) return fail("unexpected " + in_quotes(trim(line)) + " after the key name");
+      std::string error;
+      const auto key = parse_key_name(name, error);
+      if (!key) return fail(error);
+      script.events.push_back(ScriptEvent{ScriptEvent::Kind::kKey, at, key->key, key->mods, {}, line_number});
+      last = at;
+    } else if (action == "type") {
+      // The rest of the line after one blank, as it is.
+      std::string_view typed = line.empty() ? line : line.substr(1);
+      if (typed.empty()) return fail("type needs text");
+      pc::Nanos t = at;
+      while (!typed.empty()) {
+        const auto cp = next_utf8(typed);
+        if (!cp) return fail("type text is not valid UTF-8");
+        const auto key = *cp < 0x80 ? pc::key_for_char(*cp) : std::nullopt;
+        if (!key) return fail("cannot type " + in_quotes(utf8(*cp)) + ": not a key of the US keyboard");
+        pc::Modifiers mods;
+        mods.shift = key->shift;
+        script.events.push_back(ScriptEvent{ScriptEvent::Kind::kKey, t, key->key, mods, {}, line_number});
+        last = t;
+        t += kTypeIntervalNs;
+      }
+    } else if (action == "shot") {
+      line = trim(line);
+      const std::string_view file = take_word(line);
+      if (file.empty()) return fail("shot needs a file name");
+      if (!only_comment(line)) return fail("unexpected " + in_quotes(trim(line)) + " after the file name");
+      ScriptEvent shot;
+      shot.kind = ScriptEvent::Kind::kShot;
+      shot.at = at;
+      shot.shot = std::string(file);
+      shot.line = line_number;
+      script.events.push_back(std::move(shot));
+      last = at;
+    } else if (action == "rtc") {
+      line = trim(line);
+      if (line.size() < 19) return fail("rtc wants YYYY-MM-DD HH:MM:SS");
+      const auto dt = parse_date_time(line.substr(0, 19));
+      if (!dt) return fail("rtc wants YYYY-MM-DD HH:MM:SS (a date of 1980 to 2099), not " + in_quotes(line.substr(0, 19)));
+      if (!only_comment(line.substr(19))) return fail("unexpected " + in_quotes(trim(line.substr(19))) + " after the date");
+      if (at != 0) return fail("rtc sets the clock at power-on: its time must be 0");
+      if (script.rtc) return fail("rtc given twice");
+      script.rtc = dt;
+    } else {
+      return fail("unknown action " + in_quotes(action) + " (key, type, shot or rtc)");
+    }
+  }
+  return ParsedScript{std::move(script), 0, {}};
+}
+
+ParsedScript load_key_script(const std::filesystem::path& path) {
+  std::error_code ec;
+  // Pipes and devices are fine (a script from a process substitution).
+  if (!std::filesystem::exists(path, ec)) return ParsedScript{std::nullopt, 0, "no such key script"};
+  if (std::filesystem::is_directory(path, ec)) return ParsedScript{std::nullopt, 0, "the key script is a directory"};
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return ParsedScript{std::nullopt, 0, "cannot read the key script"};
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return ParsedScript{std::nullopt, 0, "cannot read the key script"};
+  return parse_key_script(text.str());
+}
+
+}  // namespace host

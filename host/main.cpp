@@ -1,0 +1,35 @@
+// The process `main` of brelk-attack: reads the command line, then runs the
+// game headless (--headless) or in the window.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "host/headless.h"
+#include "host/options.h"
+#include "host/program.h"
+#include "host/session.h"
+
+#ifdef BRELK_HAS_WINDOW
+#include "host/window/window.h"
+#endif
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const host::ParsedOptions parsed = host::parse_options(args);
+  if (!parsed.options) {
+    std::cerr << "brelk-attack: " << parsed.error << "\n";
+    return host::kExitBadArguments;
+  }
+  const host::Options& options = *parsed.options;
+  if (options.help) {
+    std::cout << host::usage_text();
+    return 0;
+  }
+  if (options.headless) return host::run_headless_options(options, &brelk::main, std::cout, std::cerr);
+#ifdef BRELK_HAS_WINDOW
+  return host::window::run_window(options, &brelk::main, std::cout, std::cerr);
+#else
+  std::cerr << "brelk-attack: the window front end is not built yet (use --headless)\n";
+  return host::kExitBadArguments;
+#endif
+}

@@ -1,0 +1,135 @@
+#include "host/session.h"
+
+#include <utility>
+
+#include "host/png_writer.h"
+#include "host/square_wave.h"
+#include "host/text_screen.h"
+#include "host/wav_writer.h"
+#include "pc/bios.h"
+#include "pc/dos_services.h"
+
+namespace host {
+
+namespace {
+constexpr const char* kPrefix = "brelk-attack: ";
+}  // namespace
+
+Session::Session(SessionSettings settings, std::ostream& out, std::ostream& err)
+    : settings_(std::move(settings)), out_(out), err_(err), machine_(std::make_unique<pc::Machine>(settings_.machine)) {
+  machine_->set_output([this](std::string_view text) { out_.write(text.data(), static_cast<std::streamsize>(text.size())); },
+                       [this](std::string_view text) { err_.write(text.data(), static_cast<std::streamsize>(text.size())); });
+  pc::Scheduler& scheduler = machine_->scheduler();
+  script_source_ = scheduler.add_source([this] { fire_script_events(); });
+  stop_source_ = scheduler.add_source([this] {
+    stop(kExitStopped, "stopped: the program still ran after " +
+                           std::to_string(settings_.stop_after / pc::kNanosPerMilli) +
+                           " ms of virtual time (--stop-after)");
+  });
+}
+
+Session::~Session() = default;
+
+void Session::stop(int exit_code, std::string message) { throw SessionStopped{exit_code, std::move(message)}; }
+
+std::string Session::screenshot(const std::filesystem::path& path) {
+  pc::Picture picture;
+  machine_->vga().scan_out(machine_->now(), picture);
+  const std::filesystem::path full = path.is_absolute() ? path : settings_.working_directory / path;
+  return write_png(full, picture);
+}
+
+void Session::schedule_next_script_event() {
+  if (next_event_ < settings_.events.size()) {
+    machine_->scheduler().schedule(script_source_, settings_.events[next_event_].at);
+  }
+}
+
+void Session::fire_script_events() {
+  const pc::Nanos now = machine_->now();
+  while (next_event_ < settings_.events.size() && settings_.events[next_event_].at <= now) {
+    const ScriptEvent& event = settings_.events[next_event_++];
+    if (event.kind == ScriptEvent::Kind::kKey) {
+      // The lock keys' state is the BIOS's; the script gives the held modifiers.
+      pc::Modifiers mods = event.mods;
+      mods.caps_lock = machine_->keyboard().modifiers().caps_lock;
+      mods.num_lock = machine_->keyboard().modifiers().num_lock;
+      machine_->press_key(event.key, mods);
+    } else {
+      const std::string problem = screenshot(event.shot);
+      if (!problem.empty()) {
+        stop(kExitHostError, "cannot save the screenshot " + event.shot.string() + " (line " +
+                                 std::to_string(event.line) + "): " + problem);
+      }
+    }
+  }
+  schedule_next_script_event();
+}
+
+std::string Session::write_audio(pc::Nanos end) {
+  WavWriter wav;
+  SquareWave wave;
+  if (std::string e = wav.open(*settings_.audio, wave.sample_rate_hz()); !e.empty()) return e;
+  const std::int64_t total = wave.samples_before(end);
+  std::vector<std::int16_t> chunk(static_cast<std::size_t>(wave.sample_rate_hz()));
+  const auto& timeline = machine_->speaker().timeline();
+  while (wave.next_sample() < total) {
+    const auto n = static_cast<std::size_t>(std::min<std::int64_t>(total - wave.next_sample(),
+                                                                    static_cast<std::int64_t>(chunk.size())));
+    wave.render(timeline, chunk.data(), n);
+    if (std::string e = wav.write(chunk.data(), n); !e.empty()) return e;
+  }
+  return wav.finish();
+}
+
+int Session::run(int (*entry)()) {
+  pc::MachineScope scope(*machine_);
+
+  // The sound file is created first, so an unwritable path is reported
+  // before the program starts.
+  if (settings_.audio) {
+    WavWriter probe;
+    if (std::string e = probe.open(*settings_.audio, SquareWave::kDefaultSampleRate); !e.empty()) {
+      err_ << kPrefix << "cannot create the sound file " << settings_.audio->string() << ": " << e << "\n";
+      return kExitBadArguments;
+    }
+    probe.finish();
+  }
+
+  next_event_ = 0;
+  schedule_next_script_event();
+  if (settings_.stop_after != pc::kNever) machine_->scheduler().schedule(stop_source_, settings_.stop_after);
+
+  int exit_code = 0;
+  try {
+    try {
+      const int returned = entry();
+      // Returning from the entry is leaving through exit(): exit functions
+      // run and files are flushed and closed.
+      machine_->terminate(returned, true);
+    } catch (const pc::ProgramTerminated& terminated) {
+      exit_code = terminated.exit_code;
+    }
+  } catch (const SessionStopped& stopped) {
+    machine_->dos().discard_all_files();
+    err_ << kPrefix << stopped.message << "\n";
+    exit_code = stopped.exit_code;
+  }
+  machine_->scheduler().cancel(script_source_);
+  machine_->scheduler().cancel(stop_source_);
+  exit_code &= 0xFF;  // DOS keeps the exit code in one byte
+
+  if (settings_.print_text_screen && machine_->vga().text_mode()) out_ << text_screen_utf8(machine_->bios());
+  out_.flush();
+
+  if (settings_.audio) {
+    if (std::string e = write_audio(machine_->now()); !e.empty()) {
+      err_ << kPrefix << "cannot write the sound file " << settings_.audio->string() << ": " << e << "\n";
+      if (exit_code == 0) exit_code = kExitHostError;
+    }
+  }
+  err_.flush();
+  return exit_code;
+}
+
+}  // namespace host

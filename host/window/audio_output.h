@@ -1,0 +1,44 @@
+// The speaker through SDL audio: signed 16-bit mono samples at 48 kHz, fed
+// from the main thread by SDL's audio queue. The machine's virtual clock is
+// the master: the front end renders the speaker's timeline up to the current
+// virtual time and queues it; the queue keeps a small cushion so that the
+// device never runs dry between two feeds, and never more than a bounded
+// latency.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace host::window {
+
+inline constexpr int kAudioRateHz = 48'000;
+
+class AudioOutput {
+ public:
+  // Opens the default output device; nothing (and `error` says why) if there
+  // is none. The SDL audio subsystem must be initialised.
+  static std::unique_ptr<AudioOutput> open(std::string& error);
+  ~AudioOutput();
+  AudioOutput(const AudioOutput&) = delete;
+  AudioOutput& operator=(const AudioOutput&) = delete;
+
+  // Samples queued and not yet played.
+  std::size_t queued() const;
+  void queue(const std::vector<std::int16_t>& samples);
+  void queue_silence(std::size_t count);
+  void clear();
+  // Playing starts paused so the first cushion can be queued.
+  void start();
+  void stop();
+
+ private:
+  explicit AudioOutput(SDL_AudioDeviceID device) : device_(device) {}
+  SDL_AudioDeviceID device_;
+  std::vector<std::int16_t> silence_;
+};
+
+}  // namespace host::window

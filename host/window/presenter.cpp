@@ -1,0 +1,198 @@
+#include "host/window/presenter.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace host::window {
+
+Rect letterbox(int width, int height) {
+  if (width <= 0 || height <= 0) return {};
+  Rect r;
+  if (static_cast<long>(width) * 3 >= static_cast<long>(height) * 4) {
+    r.h = height;
+    r.w = std::max(1, static_cast<int>(static_cast<long>(height) * 4 / 3));
+  } else {
+    r.w = width;
+    r.h = std::max(1, static_cast<int>(static_cast<long>(width) * 3 / 4));
+  }
+  r.x = (width - r.w) / 2;
+  r.y = (height - r.h) / 2;
+  return r;
+}
+
+std::vector<int> nearest_map(int source, int dest) {
+  std::vector<int> map(static_cast<std::size_t>(std::max(dest, 0)));
+  for (int d = 0; d < dest; ++d) {
+    const long s = (2L * d + 1) * source / (2L * dest);
+    map[static_cast<std::size_t>(d)] = static_cast<int>(std::min<long>(s, source - 1));
+  }
+  return map;
+}
+
+std::vector<bool> changed_rows(const pc::Picture& shown, const pc::Picture& next) {
+  const auto rows = static_cast<std::size_t>(std::max(next.height, 0));
+  if (shown.width != next.width || shown.height != next.height ||
+      shown.pixels.size() != next.pixels.size()) {
+    return std::vector<bool>(rows, true);
+  }
+  std::array<bool, 256> colour_changed{};
+  bool any_colour = false;
+  for (int i = 0; i < 256; ++i) {
+    colour_changed[static_cast<std::size_t>(i)] = shown.palette[static_cast<std::size_t>(i)] !=
+                                                  next.palette[static_cast<std::size_t>(i)];
+    any_colour = any_colour || colour_changed[static_cast<std::size_t>(i)];
+  }
+  std::vector<bool> changed(rows, false);
+  const auto width = static_cast<std::size_t>(next.width);
+  for (std::size_t y = 0; y < rows; ++y) {
+    const std::uint8_t* a = shown.pixels.data() + y * width;
+    const std::uint8_t* b = next.pixels.data() + y * width;
+    if (std::memcmp(a, b, width) != 0) {
+      changed[y] = true;
+    } else if (any_colour) {
+      for (std::size_t x = 0; x < width; ++x) {
+        if (colour_changed[b[x]]) {
+          changed[y] = true;
+          break;
+        }
+      }
+    }
+  }
+  return changed;
+}
+
+Presenter::Presenter(SDL_Window* window) : window_(window) {}
+
+Presenter::~Presenter() {
+  if (shadow_) SDL_FreeSurface(shadow_);
+}
+
+bool Presenter::present(const pc::Picture& picture) {
+  if (picture.width <= 0 || picture.height <= 0 ||
+      picture.pixels.size() < static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height)) {
+    return false;
+  }
+  const bool whole = full_redraw_ || !have_shown_ || picture.width != shown_.width ||
+                     picture.height != shown_.height;
+  std::vector<bool> rows;
+  if (whole) {
+    rows.assign(static_cast<std::size_t>(picture.height), true);
+  } else {
+    rows = changed_rows(shown_, picture);
+    if (std::none_of(rows.begin(), rows.end(), [](bool b) { return b; })) return false;
+  }
+  draw_rows(picture, rows, whole);
+  // Keep what is now on screen. Only changed rows need copying.
+  if (whole) {
+    shown_ = picture;
+  } else {
+    shown_.palette = picture.palette;
+    const auto w = static_cast<std::size_t>(picture.width);
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+      if (rows[y]) std::memcpy(shown_.pixels.data() + y * w, picture.pixels.data() + y * w, w);
+    }
+  }
+  have_shown_ = true;
+  full_redraw_ = false;
+  ++frames_drawn_;
+  return true;
+}
+
+void Presenter::draw_rows(const pc::Picture& picture, const std::vector<bool>& changed, bool whole) {
+  const std::vector<bool>* rows_to_draw = &changed;
+  std::vector<bool> all_rows;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  if (surface->w != surface_w_ || surface->h != surface_h_ || surface->format->format != surface_format_ ||
+      picture.width != picture_w_ || picture.height != picture_h_) {
+    surface_w_ = surface->w;
+    surface_h_ = surface->h;
+    surface_format_ = surface->format->format;
+    picture_w_ = picture.width;
+    picture_h_ = picture.height;
+    box_ = letterbox(surface_w_, surface_h_);
+    x_map_ = nearest_map(picture_w_, box_.w);
+    const std::vector<int> y_map = nearest_map(picture_h_, box_.h);
+    y_first_.assign(static_cast<std::size_t>(picture_h_) + 1, box_.h);
+    for (int by = box_.h - 1; by >= 0; --by) y_first_[static_cast<std::size_t>(y_map[static_cast<std::size_t>(by)])] = by;
+    // Rows a small window shows no line of take the next row's start.
+    for (int py = picture_h_ - 1; py >= 0; --py) {
+      y_first_[static_cast<std::size_t>(py)] =
+          std::min(y_first_[static_cast<std::size_t>(py)], y_first_[static_cast<std::size_t>(py) + 1]);
+    }
+    if (shadow_) {
+      SDL_FreeSurface(shadow_);
+      shadow_ = nullptr;
+    }
+    if (surface->format->BytesPerPixel != 4) {
+      shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface_w_, surface_h_, 32, SDL_PIXELFORMAT_XRGB8888);
+    }
+    whole = true;
+  }
+  if (whole) {
+    all_rows.assign(static_cast<std::size_t>(picture.height), true);
+    rows_to_draw = &all_rows;
+  }
+  const std::vector<bool>& rows = *rows_to_draw;
+  SDL_Surface* target = shadow_ ? shadow_ : surface;
+  if (box_.w <= 0 || box_.h <= 0) return;
+
+  mapped_palette_.resize(256);
+  for (std::size_t i = 0; i < 256; ++i) {
+    const std::uint32_t rgb = picture.palette[i];
+    mapped_palette_[i] = SDL_MapRGB(target->format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                                    static_cast<Uint8>(rgb));
+  }
+
+  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  auto* base = static_cast<std::uint8_t*>(target->pixels);
+  const auto pitch = static_cast<std::size_t>(target->pitch);
+  rects_.clear();
+  if (whole) {
+    // The borders of the letterbox are black.
+    const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
+    for (int y = 0; y < surface_h_; ++y) {
+      auto* row = reinterpret_cast<Uint32*>(base + static_cast<std::size_t>(y) * pitch);
+      if (y < box_.y || y >= box_.y + box_.h) {
+        std::fill(row, row + surface_w_, black);
+      } else {
+        std::fill(row, row + box_.x, black);
+        std::fill(row + box_.x + box_.w, row + surface_w_, black);
+      }
+    }
+    rects_.push_back(SDL_Rect{0, 0, surface_w_, surface_h_});
+  }
+  line_.resize(static_cast<std::size_t>(box_.w));
+  const auto pw = static_cast<std::size_t>(picture.width);
+  for (int py = 0; py < picture.height; ++py) {
+    if (!rows[static_cast<std::size_t>(py)]) continue;
+    const int first = y_first_[static_cast<std::size_t>(py)];
+    const int last = y_first_[static_cast<std::size_t>(py) + 1];
+    if (first >= last) continue;
+    const std::uint8_t* src = picture.pixels.data() + static_cast<std::size_t>(py) * pw;
+    for (std::size_t bx = 0; bx < line_.size(); ++bx) line_[bx] = mapped_palette_[src[x_map_[bx]]];
+    for (int by = first; by < last; ++by) {
+      auto* row = reinterpret_cast<Uint32*>(base + static_cast<std::size_t>(box_.y + by) * pitch) + box_.x;
+      std::memcpy(row, line_.data(), line_.size() * sizeof(Uint32));
+    }
+    if (!whole) {
+      // Neighbouring changed rows share one rectangle.
+      if (!rects_.empty() && rects_.back().y + rects_.back().h == box_.y + first) {
+        rects_.back().h += last - first;
+      } else {
+        rects_.push_back(SDL_Rect{box_.x, box_.y + first, box_.w, last - first});
+      }
+    }
+  }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  if (shadow_) {
+    for (SDL_Rect r : rects_) {
+      SDL_Rect d = r;
+      SDL_BlitSurface(shadow_, &r, surface, &d);
+    }
+  }
+  if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+}
+
+}  // namespace host::window

@@ -1,0 +1,72 @@
+// Shows the monitor's picture in the window: at 4:3 (so 320x200 pixels are
+// 1.2 times taller than wide and 320x240 ones square), nearest-neighbour
+// scaled, letterboxed in whatever size the window has. It draws straight into
+// the window surface (on X11 a shared-memory image: no renderer, no GPU) with
+// its own palette lookup, and only the rows that changed since the last
+// picture shown, so a still screen costs next to nothing.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "pc/vga/vga.h"
+
+namespace host::window {
+
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const Rect&) const = default;
+};
+
+// The largest 4:3 rectangle that fits a `width` x `height` window, centred.
+Rect letterbox(int width, int height);
+
+// Nearest-neighbour mapping of `source` samples onto `dest` samples: the
+// source sample shown at each destination sample (centre sampling).
+std::vector<int> nearest_map(int source, int dest);
+
+// The rows of `next` that look different from `shown`: their DAC indices
+// differ, or they use a palette entry whose colour changed. All rows when the
+// sizes differ.
+std::vector<bool> changed_rows(const pc::Picture& shown, const pc::Picture& next);
+
+class Presenter {
+ public:
+  explicit Presenter(SDL_Window* window);
+  ~Presenter();
+  Presenter(const Presenter&) = delete;
+  Presenter& operator=(const Presenter&) = delete;
+
+  // Shows `picture` if it differs from the one shown (or the window needs a
+  // full redraw). Returns true if anything was drawn.
+  bool present(const pc::Picture& picture);
+  // The window was resized, exposed or changed to or from fullscreen: the
+  // next picture is drawn whole.
+  void invalidate() { full_redraw_ = true; }
+  // Number of pictures drawn so far.
+  std::uint64_t frames_drawn() const { return frames_drawn_; }
+
+ private:
+  void draw_rows(const pc::Picture& picture, const std::vector<bool>& rows, bool whole);
+
+  SDL_Window* window_;
+  SDL_Surface* shadow_ = nullptr;  // used when the window surface is not 32-bit
+  pc::Picture shown_;
+  bool have_shown_ = false;
+  bool full_redraw_ = true;
+  std::uint64_t frames_drawn_ = 0;
+
+  // Cached for the current window and picture size.
+  int surface_w_ = -1, surface_h_ = -1, picture_w_ = -1, picture_h_ = -1;
+  Uint32 surface_format_ = 0;
+  Rect box_;
+  std::vector<int> x_map_;    // box column -> picture column
+  std::vector<int> y_first_;  // picture row -> first box row showing it
+  std::vector<Uint32> mapped_palette_;
+  std::vector<Uint32> line_;
+  std::vector<SDL_Rect> rects_;
+};
+
+}  // namespace host::window

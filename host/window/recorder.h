@@ -1,0 +1,46 @@
+// Recording a window session as a key script (host/key_script.h) that the
+// headless runner replays frame for frame: the battery clock's start at time
+// 0, then every key the player pressed into the machine at the virtual
+// millisecond it entered.
+//
+// A key enters the machine exactly as the replay presses it: in its script
+// form (the key and the held Shift, Ctrl and Alt), with the lock keys' state
+// as the BIOS keeps it. Keys that a script cannot name enter as the
+// nameable key that gives the same BIOS keystroke (keypad Enter as Enter,
+// keypad arrows as the grey arrows), or the key that types the same
+// character (keypad digits as the digits of the main block); the lock keys
+// themselves store no keystroke and are not recorded.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "host/key_script.h"
+#include "pc/keyboard.h"
+#include "pc/rtc.h"
+#include "pc/time.h"
+
+namespace host::window {
+
+// The script key that gives the machine what `key` with `mods` would, with
+// `locks` the BIOS's Caps Lock and Num Lock state; nothing if no
+// keystroke or break comes of it.
+std::optional<ScriptKey> script_key_for(pc::PcKey key, const pc::Modifiers& mods, const pc::Modifiers& locks);
+
+class Recorder {
+ public:
+  // Creates `path` and writes the clock's start; an empty string or the problem.
+  std::string open(const std::filesystem::path& path, const pc::DateTime& rtc_start);
+  bool is_open() const { return out_.is_open(); }
+  // One key pressed at virtual time `at` (whole milliseconds).
+  void key(pc::Nanos at, const ScriptKey& key);
+  // The end of the session (a closing comment); the file is complete.
+  void close(pc::Nanos at);
+
+ private:
+  std::ofstream out_;
+};
+
+}  // namespace host::window

@@ -1,0 +1,37 @@
+// The window front end: the program on the virtual PC in a real window, in
+// real time, with the speaker through the sound device and the keyboard of
+// the user (host/window/key_input.h).
+//
+// Pacing: one event source on the machine's clock fires every 2 ms of
+// virtual time (on whole milliseconds). It sleeps until the wall clock has
+// caught up with the virtual one (so virtual time is never more than a few
+// ms ahead), takes the window's events and presses their keys into the
+// machine at that virtual millisecond, shows a frame every 1/60 s when the
+// picture changed, and feeds the sound device. Polling loops and hlt skip
+// straight to it, so an idle program costs next to nothing. Nothing here
+// stands in for the machine's own timing: the virtual clock is the master.
+//
+// Leaving: Ctrl+C and Ctrl+Break in the window, closing the window, SIGINT
+// and SIGTERM all take the program's control-break path. Once the window is
+// closed it disappears at once and the rest of that path runs unpaced. A
+// second SIGINT or SIGTERM, or a program still running 10 s after the
+// window was closed, stops it at once.
+//
+// --record FILE writes what the player pressed as a key script
+// (host/window/recorder.h); --keys FILE plays one in real time, as the
+// headless runner plays it unpaced. Setting BRELK_REPORT_FIRST_FRAME=1 in
+// the environment prints "brelk-attack: first frame shown after N ms" on
+// standard error when the first picture is shown.
+#pragma once
+
+#include <ostream>
+
+#include "host/options.h"
+
+namespace host::window {
+
+// Runs `entry` in the window as `brelk-attack` does with `options`; returns
+// the exit code for the process.
+int run_window(const Options& options, int (*entry)(), std::ostream& out, std::ostream& err);
+
+}  // namespace host::window

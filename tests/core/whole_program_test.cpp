@@ -1,0 +1,115 @@
+// The whole program through the headless runner, as a player sees it: the
+// intro fading in over the star backdrop, at full brightness, faded out, and
+// the exit frame left on the text screen.
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/headless.h"
+#include "host/program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An RGB picture read back from a screenshot.
+struct Rgb {
+  int width = 0, height = 0;
+  std::vector<unsigned char> bytes;  // 3 per pixel
+  unsigned rgb(int x, int y) const {
+    const unsigned char* p = &bytes[static_cast<std::size_t>((y * width + x) * 3)];
+    return (unsigned{p[0]} << 16) | (unsigned{p[1]} << 8) | p[2];
+  }
+};
+
+Rgb read_png(const fs::path& path) {
+  Rgb out;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
+  image.format = PNG_FORMAT_RGB;
+  out.bytes.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, out.bytes.data(), 0, nullptr)) return {};
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  return out;
+}
+
+struct WholeProgramTest : ::testing::Test {
+  fs::path dir;
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("brelk-whole-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+           std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+};
+
+TEST_F(WholeProgramTest, IntroFadesInHoldsFadesOutAndTheProgramEndsWithTheExitFrame) {
+  const fs::path script = dir / "intro.keys";
+  std::ofstream(script) << "# the intro, watched\n"
+                        << "600 shot " << (dir / "fading-in.png").string() << "\n"
+                        << "3000 shot " << (dir / "bright.png").string() << "\n"
+                        << "7400 shot " << (dir / "faded-out.png").string() << "\n";
+  std::ostringstream out, err;
+  const int code = host::run_headless({"--headless", "--dir", dir.string(), "--rtc", "1995-06-01 12:00:00", "--keys",
+                                       script.string()},
+                                      &brelk::main, out, err);
+  EXPECT_EQ(code, 0) << err.str();
+
+  const Rgb fading = read_png(dir / "fading-in.png");
+  const Rgb bright = read_png(dir / "bright.png");
+  const Rgb faded = read_png(dir / "faded-out.png");
+  ASSERT_EQ(bright.width, 320);
+  ASSERT_EQ(bright.height, 200);
+  ASSERT_EQ(fading.width, 320);
+  ASSERT_EQ(faded.width, 320);
+
+  // Full brightness: the title in the BIOS green (0, 42, 0) -> 00AA00, the
+  // version in yellow (63, 63, 21) -> FFFF55, stars in grey, nothing else.
+  auto count = [](const Rgb& picture, int x0, int y0, int x1, int y1, unsigned colour) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += picture.rgb(x, y) == colour;
+    return n;
+  };
+  EXPECT_GT(count(bright, 14 * 8, 5 * 8, 26 * 8, 6 * 8, 0x00AA00), 40) << "title on row 5";
+  EXPECT_GT(count(bright, 14 * 8, 16 * 8, 25 * 8, 17 * 8, 0xFFFF55), 30) << "version on row 16";
+  EXPECT_GT(count(bright, 0, 0, 320, 192, 0xAAAAAA) + count(bright, 0, 0, 320, 192, 0x555555), 5) << "stars";
+  int other = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) {
+      const unsigned c = bright.rgb(x, y);
+      other += c != 0 && c != 0x00AA00 && c != 0xFFFF55 && c != 0xAAAAAA && c != 0x555555;
+    }
+  EXPECT_EQ(other, 0);
+
+  // Fading in: the title is there but darker than its final green.
+  int dim_green = 0;
+  for (int y = 5 * 8; y < 6 * 8; ++y)
+    for (int x = 14 * 8; x < 26 * 8; ++x) {
+      const unsigned c = fading.rgb(x, y);
+      dim_green += c != 0 && (c & 0xFF00FF) == 0 && ((c >> 8) & 0xFF) < 0xAA;
+    }
+  EXPECT_GT(dim_green, 40);
+
+  // Faded out: black all over.
+  EXPECT_EQ(count(faded, 0, 0, 320, 200, 0x000000), 320 * 200);
+
+  // The text screen the program leaves: the exit frame and its first line.
+  const std::string screen = out.str();
+  EXPECT_NE(screen.find("╔═════"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("THANK YOU for playing 'BRELK ATTACK'  -- an intuitive Typing Tutor"), std::string::npos);
+  EXPECT_EQ(screen.find("Exiting Brelk Bombs"), std::string::npos);
+}
+
+}  // namespace

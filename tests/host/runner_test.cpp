@@ -1,0 +1,197 @@
+// The headless runner end to end, with small DOS-style test programs.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "host/headless.h"
+#include "host/session.h"
+#include "support.h"
+
+namespace host {
+namespace {
+
+namespace programs = host_test::programs;
+using host_test::ScratchDir;
+
+struct RunResult {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+class Runner : public ::testing::Test {
+ protected:
+  // Runs `entry` headless in the scratch folder with `extra` arguments and,
+  // if given, the key script `keys`.
+  RunResult run(int (*entry)(), std::vector<std::string> extra = {}, const std::string& keys = {}) {
+    std::vector<std::string> args = {"--headless", "--dir", scratch_.path().string(), "--rtc", "1995-06-01 12:00:00"};
+    if (!keys.empty()) {
+      scratch_.write("keys.txt", keys);
+      args.push_back("--keys");
+      args.push_back((scratch_ / "keys.txt").string());
+    }
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::ostringstream out, err;
+    RunResult r;
+    r.code = run_headless(args, entry, out, err);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+  }
+  ScratchDir scratch_;
+};
+
+TEST_F(Runner, ExitCodesPassThrough) {
+  EXPECT_EQ(run(programs::return_seven).code, 7);
+  programs::g_exit_function_ran = false;
+  EXPECT_EQ(run(programs::exit_five).code, 5);
+  EXPECT_TRUE(programs::g_exit_function_ran);
+  // Returning from the entry is exit processing too.
+  programs::g_exit_function_ran = false;
+  EXPECT_EQ(run(programs::return_with_exit_function).code, 0);
+  EXPECT_TRUE(programs::g_exit_function_ran);
+}
+
+TEST_F(Runner, StopAfterEndsTheProgramWith124) {
+  programs::g_exit_function_ran = false;
+  const RunResult r = run(programs::run_forever, {"--stop-after", "2500"});
+  EXPECT_EQ(r.code, 124);
+  EXPECT_EQ(r.err, "brelk-attack: stopped: the program still ran after 2500 ms of virtual time (--stop-after)\n");
+}
+
+TEST_F(Runner, DefaultTimeLimitIsTenMinutes) {
+  const RunResult r = run(programs::run_forever);
+  EXPECT_EQ(r.code, 124);
+  EXPECT_NE(r.err.find("after 600000 ms"), std::string::npos) << r.err;
+}
+
+TEST_F(Runner, PrintsTheFinalTextScreen) {
+  const RunResult r = run(programs::print_box);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "\u2554\u2550\u2550\u2557\n\u2551  \u2551  caf\u00E9\n\u255A\u2550\u2550\u255D\n");
+}
+
+TEST_F(Runner, KeysArriveAtTheirScriptedTimes) {
+  programs::g_received.clear();
+  const RunResult r = run(programs::collect_keys, {},
+                    "100 key a\n"
+                    "+50 type xY\n"
+                    "+20 key F1\n"
+                    "1000 key Esc\n"
+                    "1200 key b\n");
+  EXPECT_EQ(r.code, 6) << r.err;
+  const std::vector<std::pair<int, long>> expected = {{'a', 100}, {'x', 150}, {'Y', 160}, {0, 180}, {0x3B, 180}, {27, 1000}};
+  ASSERT_EQ(programs::g_received.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(programs::g_received[i].code, expected[i].first) << i;
+    EXPECT_EQ(programs::g_received[i].ms, expected[i].second) << i;
+  }
+}
+
+TEST_F(Runner, ControlBreakEndsTheProgram) {
+  programs::g_received.clear();
+  const RunResult r = run(programs::collect_keys, {}, "100 key a\n200 key Ctrl+C\n300 key Esc\n");
+  EXPECT_EQ(r.code, 0) << r.err;  // the default handler of int 23h exits with 0
+  EXPECT_EQ(programs::g_received.size(), 1u);
+}
+
+TEST_F(Runner, ScreenshotsAtTheModesSizeAndColours) {
+  const RunResult r = run(programs::draw_beep_and_wait, {}, "50 shot early.png\n400 shot " + (scratch_ / "late.png").string() +
+                                                          "\n500 key q\n");
+  EXPECT_EQ(r.code, 'q') << r.err;
+  // A relative path is relative to the host's working directory.
+  const std::filesystem::path early = std::filesystem::current_path() / "early.png";
+  const host_test::RgbImage image = host_test::read_png(scratch_ / "late.png");
+  ASSERT_EQ(image.width, 320);
+  ASSERT_EQ(image.height, 200);
+  EXPECT_EQ(image.at(0, 0), 0xAA0000u);    // colour 4 of the default palette
+  EXPECT_EQ(image.at(100, 99), 0xAA0000u);
+  EXPECT_EQ(image.at(0, 100), 0x0000AAu);  // colour 1
+  EXPECT_EQ(image.at(319, 199), 0x0000AAu);
+  EXPECT_EQ(image.at(319, 0), 0xFFFFFFu);  // colour 15
+  EXPECT_EQ(host_test::read_png(early).width, 320);
+  std::filesystem::remove(early);
+}
+
+TEST_F(Runner, UnwritableScreenshotStopsTheRun) {
+  const RunResult r = run(programs::draw_beep_and_wait, {}, "50 shot /nonexistent/dir/x.png\n500 key q\n");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(host_test::line_count(r.err), 1);
+  EXPECT_NE(r.err.find("cannot save the screenshot /nonexistent/dir/x.png (line 1)"), std::string::npos) << r.err;
+}
+
+TEST_F(Runner, AudioIsTheSpeakersSquareWave) {
+  const std::filesystem::path wav_path = scratch_ / "out.wav";
+  SessionSettings settings;
+  settings.machine.directory = scratch_.path();
+  settings.audio = wav_path;
+  settings.stop_after = 10 * pc::kNanosPerSecond;
+  programs::g_divisor = 2386;
+  std::ostringstream out, err;
+  Session session(settings, out, err);
+  ASSERT_EQ(session.run(programs::raw_tone), 0) << err.str();
+
+  const auto& timeline = session.machine().speaker().timeline();
+  ASSERT_GE(timeline.size(), 4u);
+  const pc::Nanos on_at = timeline[0].at;
+  EXPECT_TRUE(timeline[0].on);
+  EXPECT_EQ(timeline[0].divisor, 2386u);
+  const host_test::Wav wav = host_test::read_wav(wav_path);
+  ASSERT_EQ(wav.channels, 1);
+  EXPECT_EQ(wav.sample_rate, 48'000);
+  EXPECT_EQ(wav.bits, 16);
+  // The whole run, which ended a few microseconds after 400 ms.
+  EXPECT_EQ(wav.samples.size(), 19'201u);
+  const auto start = static_cast<std::size_t>((static_cast<__int128>(on_at) * 48'000 + pc::kNanosPerSecond - 1) /
+                                              pc::kNanosPerSecond);
+  EXPECT_EQ(start, 2401u);  // 50 ms plus the port accesses that switch it on
+  for (std::size_t i = 0; i < start; ++i) ASSERT_EQ(wav.samples[i], 0) << i;
+  EXPECT_EQ(wav.samples[start], 8000);
+  // Rising edges one period (2386 / 1193182 s = 95.98 samples) apart.
+  std::vector<std::size_t> edges;
+  for (std::size_t i = start + 1; i < 12'000; ++i) {
+    if (wav.samples[i] > 0 && wav.samples[i - 1] < 0) edges.push_back(i);
+  }
+  ASSERT_GT(edges.size(), 90u);
+  const double period = 2386.0 * 48'000 / pc::kPitClockHz;
+  EXPECT_NEAR(static_cast<double>(edges.back() - edges.front()) / static_cast<double>(edges.size() - 1), period, 0.01);
+  EXPECT_NEAR(static_cast<double>(edges.front()), static_cast<double>(start) + period, 1.0);
+  // Silent between 250 and 300 ms.
+  for (std::size_t i = 12'001; i < 14'400; ++i) ASSERT_EQ(wav.samples[i], 0) << i;
+}
+
+TEST_F(Runner, SameScriptGivesTheSameFiles) {
+  const std::string keys = "30 shot " + (scratch_ / "SHOT").string() + ".png\n600 key z\n";
+  std::string first_png, first_wav, first_out;
+  for (int i = 0; i < 2; ++i) {
+    const std::string suffix = std::to_string(i);
+    std::string script = keys;
+    script.replace(script.find("SHOT"), 4, "shot" + suffix);
+    const RunResult r = run(programs::draw_beep_and_wait, {"--audio", (scratch_ / ("out" + suffix + ".wav")).string()}, script);
+    EXPECT_EQ(r.code, 'z') << r.err;
+    const std::string png = host_test::read_file(scratch_ / ("shot" + suffix + ".png"));
+    const std::string wav = host_test::read_file(scratch_ / ("out" + suffix + ".wav"));
+    EXPECT_GT(png.size(), 100u);
+    EXPECT_GT(wav.size(), 48'000u);
+    if (i == 0) {
+      first_png = png;
+      first_wav = wav;
+      first_out = r.out;
+    } else {
+      EXPECT_EQ(png, first_png);
+      EXPECT_EQ(wav, first_wav);
+      EXPECT_EQ(r.out, first_out);
+    }
+  }
+}
+
+TEST_F(Runner, UnwritableAudioIsRefusedBeforeTheStart) {
+  programs::g_started = false;
+  const RunResult r = run(programs::return_seven, {"--audio", "/nonexistent/dir/out.wav"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_FALSE(programs::g_started);
+  EXPECT_EQ(host_test::line_count(r.err), 1) << r.err;
+}
+
+}  // namespace
+}  // namespace host

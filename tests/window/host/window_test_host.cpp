@@ -1,0 +1,106 @@
+// The window front end with small test programs instead of the game, for the
+// window's tests and for replaying their recordings headless:
+//
+//   window_test_host PROGRAM [brelk-attack options...]
+//
+// PROGRAM is `echo` (text mode: echoes typed characters, Esc says GOODBYE
+// and ends with 0; its control-break handler says BREAK TAKEN, waits
+// 1500 ms and exits with 0) or `typist` (mode 13h: draws a bar per key at a
+// place that depends on the virtual time it was read; Esc prints every key
+// with its millisecond and a checksum of the screen, and ends with 0).
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "host/headless.h"
+#include "host/options.h"
+#include "host/session.h"
+#include "host/window/window.h"
+#include "pc/machine.h"
+#include "pc/runtime.h"
+
+namespace {
+
+long virtual_ms() { return static_cast<long>(pc::current_machine().now() / pc::kNanosPerMilli); }
+
+void break_handler() {
+  dos::cputs("\r\nBREAK TAKEN\r\n");
+  dos::delay(1500);
+  dos::exit(0);
+}
+
+int echo_program() {
+  dos::setvect(0x23, break_handler);
+  dos::cputs("READY\r\n");
+  for (;;) {
+    const int c = dos::getch();
+    if (c == 27) {
+      dos::cputs("\r\nGOODBYE\r\n");
+      return 0;
+    }
+    if (c == 0) {
+      dos::getch();
+      dos::putch('#');
+    } else {
+      dos::putch(c);
+    }
+  }
+}
+
+int typist_program() {
+  dos::setvect(0x23, break_handler);
+  dos::REGS r{};
+  r.x.ax = 0x0013;
+  dos::int86(0x10, &r, &r);
+  unsigned char* screen = dos::MK_FP(0xA000, 0);
+  struct Key {
+    int code;
+    long ms;
+  };
+  std::vector<Key> keys;
+  for (;;) {
+    while (!dos::kbhit()) {
+    }
+    const int c = dos::getch();
+    const long ms = virtual_ms();
+    keys.push_back(Key{c, ms});
+    if (c == 27) break;
+    const int x0 = static_cast<int>((ms * 7 + c * 13) % 300);
+    const int y0 = static_cast<int>((ms / 3) % 180);
+    for (int y = y0; y < y0 + 20; ++y) {
+      for (int x = x0; x < x0 + 20; ++x) screen[y * 320 + x] = static_cast<unsigned char>(c + ms);
+    }
+  }
+  unsigned long sum = 0;
+  for (int i = 0; i < 64000; ++i) sum = sum * 31 + screen[i];
+  r.x.ax = 0x0003;
+  dos::int86(0x10, &r, &r);
+  for (const Key& k : keys) dos::printf("%d@%ld ", k.code, k.ms);
+  dos::printf("\nsum %lu\n", sum);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::cerr << "usage: window_test_host echo|typist [options]\n";
+    return 2;
+  }
+  const std::string program = argv[1];
+  int (*entry)() = program == "echo" ? echo_program : program == "typist" ? typist_program : nullptr;
+  if (!entry) {
+    std::cerr << "window_test_host: unknown program " << program << "\n";
+    return 2;
+  }
+  const std::vector<std::string> args(argv + 2, argv + argc);
+  const host::ParsedOptions parsed = host::parse_options(args);
+  if (!parsed.options) {
+    std::cerr << "window_test_host: " << parsed.error << "\n";
+    return 2;
+  }
+  if (parsed.options->headless) return host::run_headless_options(*parsed.options, entry, std::cout, std::cerr);
+  return host::window::run_window(*parsed.options, entry, std::cout, std::cerr);
+}

@@ -1,0 +1,220 @@
+// The real window host on a virtual X display: real key presses through
+// xdotool, the control-break path from every way out, and recordings that
+// the headless runner replays the same.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "x_display.h"
+
+#ifdef WINDOW_TEST_HAS_X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using window_test::Child;
+using window_test::ProcessResult;
+using window_test::VirtualDisplay;
+using namespace std::chrono_literals;
+
+const char* const kTitle = "'BRELK ATTACK'";
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class WindowOnXvfb : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!window_test::on_path("Xvfb") || !window_test::on_path("xdotool")) {
+      GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    }
+    display_ = std::make_unique<VirtualDisplay>();
+    ASSERT_TRUE(display_->ok()) << "Xvfb did not start";
+    dir_ = fs::temp_directory_path() / ("brelk_window_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "game");
+  }
+  void TearDown() override {
+    child_.reset();
+    std::error_code ec;
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
+  }
+
+  std::vector<std::string> host_args(const std::string& program, const std::vector<std::string>& extra) const {
+    std::vector<std::string> args = {WINDOW_TEST_HOST, program, "--dir", (dir_ / "game").string(), "--rtc",
+                                     "1995-06-01 12:00:00"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  }
+
+  void start(const std::string& program, const std::vector<std::string>& extra = {}) {
+    child_ = std::make_unique<Child>(host_args(program, extra),
+                                     std::map<std::string, std::string>{{"DISPLAY", display_->name()},
+                                                                        {"SDL_AUDIODRIVER", "dummy"}},
+                                     dir_);
+  }
+
+  // Waits until the window is on the display.
+  bool wait_for_window() {
+    for (auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline;) {
+      if (window_test::xdotool(display_->name(), std::string("search --onlyvisible --name ") + kTitle)) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+
+  // Presses keys (xdotool key names) into the window.
+  bool keys(const std::string& names, int delay_ms = 60) {
+    return window_test::xdotool(display_->name(), std::string("search --onlyvisible --name ") + kTitle +
+                                                      " windowfocus --sync key --delay " + std::to_string(delay_ms) +
+                                                      " " + names);
+  }
+
+  // Runs the test host headless to the end.
+  ProcessResult headless(const std::string& program, const std::vector<std::string>& extra) {
+    std::vector<std::string> args = extra;
+    args.insert(args.begin(), "--headless");
+    Child child(host_args(program, args), {}, dir_ / "headless");
+    return child.wait(30s);
+  }
+
+  std::unique_ptr<VirtualDisplay> display_;
+  fs::path dir_;
+  std::unique_ptr<Child> child_;
+};
+
+TEST_F(WindowOnXvfb, TypedKeysReachTheProgramAndItsTextScreenIsPrinted) {
+  start("echo");
+  ASSERT_TRUE(wait_for_window());
+  ASSERT_TRUE(keys("h e l l o shift+a F1 space 2"));
+  keys("Escape");  // the window goes away with it: xdotool may report that
+  const ProcessResult r = child_->wait(10s);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "READY\nhelloA# 2\nGOODBYE\n") << r.err;
+}
+
+TEST_F(WindowOnXvfb, CtrlCTakesTheControlBreakPath) {
+  start("echo");
+  ASSERT_TRUE(wait_for_window());
+  ASSERT_TRUE(keys("x"));
+  keys("ctrl+c");
+  const ProcessResult r = child_->wait(10s);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "READY\nx\nBREAK TAKEN\n") << r.err;
+}
+
+TEST_F(WindowOnXvfb, SigtermTakesTheControlBreakPath) {
+  start("echo");
+  ASSERT_TRUE(wait_for_window());
+  child_->signal(SIGTERM);
+  const ProcessResult r = child_->wait(10s);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "READY\n\nBREAK TAKEN\n") << r.err;
+}
+
+#ifdef WINDOW_TEST_HAS_X11
+// What a window manager's close button does: WM_DELETE_WINDOW to the window.
+bool close_window(const std::string& display_name) {
+  Display* display = XOpenDisplay(display_name.c_str());
+  if (!display) return false;
+  bool sent = false;
+  Window root_return, parent;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count && !sent; ++i) {
+      char* name = nullptr;
+      if (XFetchName(display, children[i], &name) && name) {
+        if (std::string(name) == "BRELK ATTACK") {
+          XEvent e{};
+          e.xclient.type = ClientMessage;
+          e.xclient.window = children[i];
+          e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+          e.xclient.format = 32;
+          e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+          e.xclient.data.l[1] = CurrentTime;
+          sent = XSendEvent(display, children[i], False, NoEventMask, &e) != 0;
+        }
+        XFree(name);
+      }
+    }
+    if (children) XFree(children);
+  }
+  XSync(display, False);
+  XCloseDisplay(display);
+  return sent;
+}
+
+TEST_F(WindowOnXvfb, ClosingTheWindowTakesTheControlBreakPathUnpaced) {
+  start("echo");
+  ASSERT_TRUE(wait_for_window());
+  ASSERT_TRUE(keys("o k"));
+  std::this_thread::sleep_for(200ms);
+  const auto closed = std::chrono::steady_clock::now();
+  ASSERT_TRUE(close_window(display_->name()));
+  const ProcessResult r = child_->wait(10s);
+  const auto took = std::chrono::steady_clock::now() - closed;
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "READY\nok\nBREAK TAKEN\n") << r.err;
+  // The break handler waits 1500 ms of virtual time: unpaced it takes far less.
+  EXPECT_LT(took, 1400ms);
+}
+#endif
+
+TEST_F(WindowOnXvfb, RecordedSessionReplaysHeadlessTheSame) {
+  const fs::path recording = dir_ / "session.keys";
+  start("typist", {"--record", recording.string()});
+  ASSERT_TRUE(wait_for_window());
+  ASSERT_TRUE(keys("a b shift+c F2 1 slash", 90));
+  ASSERT_TRUE(keys("x y", 150));
+  keys("Escape");
+  const ProcessResult window = child_->wait(10s);
+  ASSERT_EQ(window.exit_code, 0) << window.err;
+  const std::string script = read_file(recording);
+  EXPECT_NE(script.find("0 rtc 1995-06-01 12:00:00\n"), std::string::npos) << script;
+  EXPECT_NE(script.find(" key C\n"), std::string::npos) << script;
+  EXPECT_NE(script.find(" key F2\n"), std::string::npos) << script;
+
+  fs::create_directories(dir_ / "headless");
+  const ProcessResult replay = headless("typist", {"--keys", recording.string()});
+  EXPECT_EQ(replay.exit_code, 0) << replay.err;
+  // Every key read at the same virtual millisecond, the same screen.
+  EXPECT_EQ(replay.out, window.out);
+  EXPECT_NE(window.out.find("sum "), std::string::npos) << window.out;
+}
+
+TEST_F(WindowOnXvfb, ScriptPlayedInTheWindowGivesTheHeadlessResult) {
+  const fs::path script = dir_ / "play.keys";
+  std::ofstream(script) << "300 type hi\n+137 key F5\n+41 key Shift+Tab\n700 shot " << (dir_ / "window.png").string()
+                        << "\n+13 key Esc\n";
+  start("typist", {"--keys", script.string()});
+  const ProcessResult window = child_->wait(10s);
+  ASSERT_EQ(window.exit_code, 0) << window.err;
+
+  std::ofstream(dir_ / "play2.keys") << "300 type hi\n+137 key F5\n+41 key Shift+Tab\n700 shot "
+                                      << (dir_ / "headless.png").string() << "\n+13 key Esc\n";
+  fs::create_directories(dir_ / "headless");
+  const ProcessResult replay = headless("typist", {"--keys", (dir_ / "play2.keys").string()});
+  EXPECT_EQ(replay.exit_code, 0) << replay.err;
+  EXPECT_EQ(replay.out, window.out);
+  const std::string a = read_file(dir_ / "window.png");
+  EXPECT_FALSE(a.empty());
+  EXPECT_EQ(a, read_file(dir_ / "headless.png"));
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// A virtual X display (Xvfb) for the window's tests, the window host run as
+// a child process on it, and xdotool to press real keys into its window.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace window_test {
+
+// Whether `program` is found on PATH.
+bool on_path(const std::string& program);
+
+class VirtualDisplay {
+ public:
+  VirtualDisplay();  // starts Xvfb; ok() tells whether it did
+  ~VirtualDisplay();
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+  bool ok() const { return !name_.empty(); }
+  const std::string& name() const { return name_; }  // ":NN"
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+struct ProcessResult {
+  int exit_code = -1;  // -1: killed after the time-out
+  std::string out;
+  std::string err;
+};
+
+class Child {
+ public:
+  // Starts `args` with `env` added to the environment; its output goes to
+  // files in `dir`.
+  Child(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+        const std::filesystem::path& dir);
+  ~Child();
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  pid_t pid() const { return pid_; }
+  bool running();
+  void signal(int sig);
+  // Waits for the end (killing it after `limit`) and collects its output.
+  ProcessResult wait(std::chrono::milliseconds limit);
+
+ private:
+  pid_t pid_ = -1;
+  int status_ = 0;
+  bool ended_ = false;
+  std::filesystem::path out_, err_;
+};
+
+// Runs xdotool with `args` on `display`; true if it succeeded.
+bool xdotool(const std::string& display, const std::string& args);
+
+}  // namespace window_test
