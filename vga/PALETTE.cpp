@@ -125,9 +125,11 @@ void ComputeFadeStep(PALETTE_PTR StartPalette, PALETTE_PTR EndPalette, std::int1
   DOS_ASSERT(FadeStepPalette != NULL);
   for (int i = Start; i < Start + Length; ++i) {
     for (int c = 0; c < 3; ++c) {
-      std::int32_t Delta = static_cast<std::int32_t>(EndPalette[i][c]) - StartPalette[i][c];
-      Delta = Delta * CurrentStep / NumSteps;  // truncates toward zero: toward the start value
-      FadeStepPalette[i][c] = static_cast<unsigned char>(StartPalette[i][c] + Delta);
+      // The product is formed in 64 bits so that no step count can overflow
+      // it; the quotient truncates toward zero, i.e. toward the start value.
+      const std::int64_t Delta = static_cast<std::int64_t>(EndPalette[i][c]) - StartPalette[i][c];
+      const std::int64_t Step = Delta * CurrentStep / NumSteps;
+      FadeStepPalette[i][c] = static_cast<unsigned char>(StartPalette[i][c] + Step);
     }
   }
 }

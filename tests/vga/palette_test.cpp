@@ -126,6 +126,8 @@ TEST_F(PaletteTest, ComputeFadeStepRoundsTowardTheStartValue) {
   EXPECT_EQ(step[0][0], 32) << "63 - 31.5 truncated toward the start";
   ComputeFadeStep(start_, end_, 0, 1, 45, 0, step);
   EXPECT_EQ(step[0][0], 0);
+  ComputeFadeStep(start_, end_, 0, 1, 0x7FFFFFFF, 0x40000000, step);
+  EXPECT_EQ(step[0][0], 31) << "a long fade's midpoint, without overflow";
   ComputeFadeStep(start_, end_, 0, 1, 45, 45, step);
   EXPECT_EQ((std::array<int, 3>{step[0][0], step[0][1], step[0][2]}), (std::array<int, 3>{63, 32, 10}));
 }
