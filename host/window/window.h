@@ -5,9 +5,9 @@
 // Pacing: one event source on the machine's clock fires every 2 ms of
 // virtual time (on whole milliseconds). It sleeps until the wall clock has
 // caught up with the virtual one (so virtual time is never more than a few
-// ms ahead), takes the window's events and presses their keys into the
-// machine at that virtual millisecond, shows a frame every 1/60 s when the
-// picture changed, and feeds the sound device. Polling loops and hlt skip
+// ms ahead); every 4 ms it takes the window's events and presses their keys
+// into the machine at that virtual millisecond; it shows a frame every
+// 1/60 s when the picture changed, and every 8 ms feeds the sound device. Polling loops and hlt skip
 // straight to it, so an idle program costs next to nothing. Nothing here
 // stands in for the machine's own timing: the virtual clock is the master.
 //

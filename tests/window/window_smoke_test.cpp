@@ -48,6 +48,9 @@ class WindowOnXvfb : public ::testing::Test {
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "game");
+    // Under LeakSanitizer: the system's D-Bus library, which SDL loads, keeps
+    // a buffer until the process ends. Not the program's to free.
+    std::ofstream(dir_ / "lsan.supp") << "leak:libdbus-1.so\n";
   }
   void TearDown() override {
     child_.reset();
@@ -65,7 +68,8 @@ class WindowOnXvfb : public ::testing::Test {
   void start(const std::string& program, const std::vector<std::string>& extra = {}) {
     child_ = std::make_unique<Child>(host_args(program, extra),
                                      std::map<std::string, std::string>{{"DISPLAY", display_->name()},
-                                                                        {"SDL_AUDIODRIVER", "dummy"}},
+                                                                        {"SDL_AUDIODRIVER", "dummy"},
+                                                                        {"LSAN_OPTIONS", "suppressions=" + (dir_ / "lsan.supp").string()}},
                                      dir_);
   }
 
