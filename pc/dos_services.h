@@ -31,7 +31,12 @@ class DosServices {
 
   // ---- Control break ----
   // A front end (or the keyboard) reports Ctrl+C or Ctrl+Break.
-  void request_break() { break_pending_ = true; }
+  void request_break() {
+    break_pending_ = true;
+    ++break_requests_;
+  }
+  // Breaks reported so far: each came with a key press, which wakes a halted processor.
+  std::uint64_t break_requests() const { return break_requests_; }
   bool break_pending() const { return break_pending_; }
   // Made by every console call: a pending break calls the handler at vector 23h.
   void check_break();
@@ -84,6 +89,7 @@ class DosServices {
 
   Machine& machine_;
   bool break_pending_ = false;
+  std::uint64_t break_requests_ = 0;
   bool in_break_handler_ = false;
   mutable int date_year_ = 1995, date_month_ = 1, date_day_ = 1;
   int pending_scan_ = -1;

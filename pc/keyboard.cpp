@@ -189,6 +189,7 @@ std::optional<PcKey> key_by_name(std::string_view name) {
 }
 
 bool Keyboard::push(KeyStroke stroke) {
+  ++strokes_offered_;
   if (buffer_.size() >= kCapacity) return false;
   buffer_.push_back(stroke);
   return true;

@@ -73,6 +73,9 @@ class Keyboard {
   static constexpr std::size_t kCapacity = 15;
 
   bool push(KeyStroke stroke);  // false if the buffer was full
+  // Keystrokes offered to the buffer so far, dropped ones included: each is
+  // a keyboard interrupt, which wakes a halted processor.
+  std::uint64_t strokes_offered() const { return strokes_offered_; }
   std::optional<KeyStroke> peek() const;
   std::optional<KeyStroke> pop();
   std::size_t size() const { return buffer_.size(); }
@@ -84,6 +87,7 @@ class Keyboard {
 
  private:
   std::deque<KeyStroke> buffer_;
+  std::uint64_t strokes_offered_ = 0;
   Modifiers modifiers_{};
 };
 

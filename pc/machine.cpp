@@ -1,6 +1,8 @@
 #include "pc/machine.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -10,8 +12,6 @@
 namespace pc {
 
 namespace {
-Machine* g_current = nullptr;
-
 constexpr int kTimerIrq = 0;
 constexpr std::uint16_t kSpeakerPort = 0x61;
 }  // namespace
@@ -55,9 +55,7 @@ void Machine::fire_due_events() {
   }
 }
 
-void Machine::spend(Nanos cost) {
-  ++safe_points_;
-  const Nanos target = now_ + cost;
+void Machine::fire_events_until(Nanos target) {
   // Events between now and the target fire at their own times.
   while (scheduler_.next_time() <= target) {
     const Nanos at = scheduler_.next_time();
@@ -69,39 +67,34 @@ void Machine::spend(Nanos cost) {
   dispatch_interrupts();
 }
 
+void Machine::spend(Nanos cost) { safe_point(cost); }
+
 void Machine::advance_to(Nanos t) {
   if (t > now_) spend(t - now_);
   else spend(0);
 }
 
 void Machine::wait_for_interrupt() {
-  ++safe_points_;
+  poll_key_ = 0;
+  const auto wakeups = [this] {
+    return interrupts_serviced_ + keyboard_.strokes_offered() + dos_->break_requests();
+  };
+  const std::uint64_t before = wakeups();
   dispatch_interrupts();
-  const Nanos next = scheduler_.next_time();
-  if (next == kNever) {
-    write_standard_error("The PC halted with nothing left to wake it.\n");
-    terminate(1, false);
+  while (wakeups() == before) {
+    const Nanos next = scheduler_.next_time();
+    if (next == kNever) {
+      write_standard_error("The PC halted with nothing left to wake it.\n");
+      terminate(1, false);
+    }
+    if (next > now_) now_ = next;
+    fire_due_events();
+    dispatch_interrupts();
   }
-  if (next > now_) now_ = next;
-  fire_due_events();
-  dispatch_interrupts();
 }
 
 void Machine::poll(PollSource source, std::uint32_t answer, Nanos stable_until, Nanos cost) {
-  // The same question with the same answer, with no other safe point in
-  // between: a spinning loop would ask again every `cost` until the answer can
-  // change or an event is due. Skip those identical polls.
-  if (cost > 0 && source == poll_source_ && answer == poll_answer_ && poll_safe_point_ == safe_points_) {
-    const Nanos limit = std::min(stable_until, scheduler_.next_time());
-    if (limit != kNever && limit > now_) {
-      const Nanos skipped = (limit - now_ - 1) / cost;
-      now_ += skipped * cost;
-    }
-  }
-  poll_source_ = source;
-  poll_answer_ = answer;
-  spend(cost);
-  poll_safe_point_ = safe_points_;
+  poll_point(source, answer, stable_until, cost);
 }
 
 // ---- Port bus ----
@@ -132,28 +125,87 @@ void Machine::write_port(std::uint16_t port, std::uint8_t value) {
   }
 }
 
-std::uint8_t Machine::in(std::uint16_t port) {
+std::uint8_t Machine::read_other(std::uint16_t port) {
   const std::uint8_t value = read_port(port);
-  if (tracing_) trace_.push_back(PortAccess{now_, port, value, false, false});
-  if (port == 0x3DA) {
-    poll(PollSource::kPort, value, vga_->status1_next_change(now_), kPortAccessCost);
-  } else {
-    spend(kPortAccessCost);
-  }
+  if (tracing_) [[unlikely]] record_access(port, value, false, false);
+  safe_point(kPortAccessCost);
   return value;
 }
 
+std::uint8_t Machine::read_status1() {
+  // Input status 1, the port that retrace waits poll. Its common case, the
+  // status known from the adapter's cache, no trace, no event or interrupt
+  // due: poll_point and safe_point written out with nothing but the clock to
+  // move, so that it needs no call.
+  Status1Cache* const cache = vga_->ready_status1_cache();
+  if (cache == nullptr || tracing_ || !cache->lookup(now_)) [[unlikely]] return read_status1_slow();
+  const std::uint8_t value = cache->value;
+  const std::uint64_t key = kPollMarker | (static_cast<std::uint64_t>(PollSource::kPort) << 32) | value;
+  const Nanos next_event = scheduler_.next_time();
+  Nanos now = now_;
+  if (key == poll_key_ && call_site_ == poll_site_) {
+    const Nanos limit = cache->until < next_event ? cache->until : next_event;
+    if (limit != kNever && limit - now > kPortAccessCost) {
+      now += (limit - now - 1) / kPortAccessCost * kPortAccessCost;
+      now_ = now;
+    }
+  }
+  const Nanos target = now + kPortAccessCost;
+  if (next_event <= target || pic_.request_bits() != 0) [[unlikely]] return finish_status1_poll(key, value);
+  now_ = target;
+  poll_key_ = key;
+  poll_site_ = call_site_;
+  return value;
+}
+
+std::uint8_t Machine::finish_status1_poll(std::uint64_t key, std::uint8_t value) {
+  safe_point(kPortAccessCost);
+  poll_key_ = key;
+  poll_site_ = call_site_;
+  return value;
+}
+
+std::uint8_t Machine::read_status1_slow() {
+  // The value and the time it next changes come from one lookup.
+  const Vga::Status1Read read = vga_->read_status1(now_);
+  if (tracing_) [[unlikely]] record_access(0x3DA, read.value, false, false);
+  poll_point(PollSource::kPort, read.value, read.next_change, kPortAccessCost);
+  return read.value;
+}
+
 void Machine::out(std::uint16_t port, std::uint8_t value) {
-  if (tracing_) trace_.push_back(PortAccess{now_, port, value, true, false});
+  if (port >= 0x3B0 && port <= 0x3DF && !tracing_) {
+    // The adapter takes the time of the write as an argument and neither
+    // reads the clock, schedules events nor raises interrupts: with nothing
+    // due by the end of this safe point, the clock can move first and the
+    // write end the call.
+    const Nanos at = now_;
+    const Nanos target = at + kPortAccessCost;
+    if (scheduler_.next_time() > target && pic_.request_bits() == 0) [[likely]] {
+      poll_key_ = 0;
+      now_ = target;
+      vga_->write_port(port, value, at);
+      return;
+    }
+  }
+  write_other(port, value);
+}
+
+void Machine::write_other(std::uint16_t port, std::uint8_t value) {
+  if (tracing_) [[unlikely]] record_access(port, value, true, false);
   write_port(port, value);
-  spend(kPortAccessCost);
+  safe_point(kPortAccessCost);
 }
 
 void Machine::out_word(std::uint16_t port, std::uint16_t value) {
-  if (tracing_) trace_.push_back(PortAccess{now_, port, value, true, true});
+  if (tracing_) [[unlikely]] record_access(port, value, true, true);
   write_port(port, static_cast<std::uint8_t>(value));
   write_port(static_cast<std::uint16_t>(port + 1), static_cast<std::uint8_t>(value >> 8));
-  spend(kPortAccessCost);
+  safe_point(kPortAccessCost);
+}
+
+void Machine::record_access(std::uint16_t port, std::uint16_t value, bool write, bool word) {
+  trace_.push_back(PortAccess{now_, port, value, write, word});
 }
 
 void Machine::start_port_trace() {
@@ -174,13 +226,15 @@ void Machine::update_speaker() {
 
 // ---- Interrupts ----
 
-void Machine::dispatch_interrupts() {
+// Out of line: the safe points call it only when an interrupt is requested.
+[[gnu::noinline]] void Machine::dispatch_interrupts() {
   // Every safe point comes here: leave at once when nothing is requested.
   if (pic_.request_bits() == 0) return;
   while (cpu_.interrupts_enabled()) {
     const int irq = pic_.deliverable();
     if (irq < 0) return;
     pic_.acknowledge(irq);
+    ++interrupts_serviced_;
     const InterruptHandler handler = cpu_.vector(Pic::kVectorBase + irq);
     // The CPU clears the interrupt flag on entry; iret restores it.
     cpu_.set_interrupt_flag(false);
@@ -268,17 +322,18 @@ void Machine::add_exit_function(std::function<void()> fn) { exit_functions_.push
 
 // ---- Current machine ----
 
-Machine& current_machine() {
-  if (!g_current) {
-    std::fputs("pc: no current machine\n", stderr);
-    std::abort();
-  }
-  return *g_current;
+namespace detail {
+Machine* g_current_machine = nullptr;
+
+void no_current_machine() {
+  std::fputs("pc: no current machine\n", stderr);
+  std::abort();
 }
+}  // namespace detail
 
-bool has_current_machine() { return g_current != nullptr; }
-
-MachineScope::MachineScope(Machine& machine) : previous_(g_current) { g_current = &machine; }
-MachineScope::~MachineScope() { g_current = previous_; }
+MachineScope::MachineScope(Machine& machine) : previous_(detail::g_current_machine) {
+  detail::g_current_machine = &machine;
+}
+MachineScope::~MachineScope() { detail::g_current_machine = previous_; }
 
 }  // namespace pc

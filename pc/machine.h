@@ -94,17 +94,24 @@ class Machine {
   void spend(Nanos cost);
   // Runs virtual time forward to `t` (at least to it: handlers may run past it).
   void advance_to(Nanos t);
-  // The processor's hlt: waits until the next event has fired and pending
-  // interrupts have been dispatched. With nothing scheduled it would wait
-  // forever; the machine then terminates the program with an error.
+  // The processor's hlt: waits until an interrupt has been serviced or a key
+  // has been pressed (the keyboard's interrupt); the front end's own events
+  // in between do not wake it, so a halted program runs alike in every front
+  // end. With nothing left that could wake it, the machine terminates the
+  // program with an error.
   void wait_for_interrupt();
   // A polling call (kbhit, int 16h function 01h) whose answer `answer` holds at
   // least until `stable_until`: repeated identical polls let time jump to the
   // next moment anything can change. Also a safe point of cost `cost`.
   void poll(PollSource source, std::uint32_t answer, Nanos stable_until, Nanos cost);
 
+  // The program's call site of the runtime function being called (its return
+  // address). The polling skip counts a poll as repeated only when it comes
+  // from the same place: one read of each of two waits in a row is no loop.
+  void set_call_site(const void* site) { call_site_ = site; }
+
   // ---- Port bus (each access is a safe point of kPortAccessCost) ----
-  std::uint8_t in(std::uint16_t port);
+  std::uint8_t in(std::uint16_t port) { return port == 0x3DA ? read_status1() : read_other(port); }
   void out(std::uint16_t port, std::uint8_t value);
   void out_word(std::uint16_t port, std::uint16_t value);  // low byte to port, high byte to port + 1
   void start_port_trace();
@@ -139,13 +146,52 @@ class Machine {
 
  private:
   void fire_due_events();
+  // spend() and poll() themselves, inline in the port accesses. A safe point
+  // with no event due by its target (nearly always) only moves the clock,
+  // and looks at interrupts only when one is requested.
+  void safe_point(Nanos cost) {
+    poll_key_ = 0;  // whatever was polled before, this is another safe point
+    const Nanos target = now_ + cost;
+    if (scheduler_.next_time() <= target) [[unlikely]] {
+      fire_events_until(target);
+      return;
+    }
+    if (target > now_) now_ = target;
+    if (pic_.request_bits() != 0) [[unlikely]] dispatch_interrupts();
+  }
+  void poll_point(PollSource source, std::uint32_t answer, Nanos stable_until, Nanos cost) {
+    // The same question with the same answer, with no other safe point in
+    // between: a spinning loop would ask again every `cost` until the answer
+    // can change or an event is due. Skip those identical polls.
+    // (read_status1 writes this out for its common case: keep the two alike.)
+    const std::uint64_t key = kPollMarker | (static_cast<std::uint64_t>(source) << 32) | answer;
+    if (key == poll_key_ && call_site_ == poll_site_ && cost > 0) {
+      const Nanos next_event = scheduler_.next_time();
+      const Nanos limit = stable_until < next_event ? stable_until : next_event;
+      // Whole polls fit before the limit only when it is more than one cost away.
+      if (limit != kNever && limit - now_ > cost) now_ += (limit - now_ - 1) / cost * cost;
+    }
+    safe_point(cost);
+    poll_key_ = key;  // after any handler's safe points within this one
+    poll_site_ = call_site_;
+  }
+  // The rest of a safe point when an event is due by `target`.
+  [[gnu::noinline]] void fire_events_until(Nanos target);
+  // Adds an access to the port trace (kept out of line: tracing is rare).
+  [[gnu::cold, gnu::noinline]] void record_access(std::uint16_t port, std::uint16_t value, bool write, bool word);
+  // in(0x3DA): a polled read of input status 1; in() of every other port.
+  [[gnu::noinline]] std::uint8_t read_status1();
+  [[gnu::noinline]] std::uint8_t read_status1_slow();
+  [[gnu::noinline]] std::uint8_t finish_status1_poll(std::uint64_t key, std::uint8_t value);
+  [[gnu::noinline]] std::uint8_t read_other(std::uint16_t port);
+  // out() but for its common case of an adapter port with nothing due.
+  [[gnu::noinline]] void write_other(std::uint16_t port, std::uint8_t value);
   void update_speaker();
   std::uint8_t read_port(std::uint16_t port);
   void write_port(std::uint16_t port, std::uint8_t value);
 
   MachineConfig config_;
   Nanos now_ = 0;
-  std::uint64_t safe_points_ = 0;
 
   Scheduler scheduler_;
   Scheduler::SourceId timer_source_ = -1;
@@ -161,10 +207,13 @@ class Machine {
   std::uint8_t port61_ = 0;
   RuntimeState runtime_;
 
-  // Polling skip: the last poll and the safe point it was made at.
-  PollSource poll_source_ = PollSource::kNone;
-  std::uint32_t poll_answer_ = 0;
-  std::uint64_t poll_safe_point_ = 0;
+  // Polling skip: the last poll, as kPollMarker | source << 32 | answer,
+  // while no other safe point has come after it; 0 once one has.
+  static constexpr std::uint64_t kPollMarker = std::uint64_t{1} << 40;
+  std::uint64_t poll_key_ = 0;
+  const void* call_site_ = nullptr;  // see set_call_site
+  const void* poll_site_ = nullptr;  // the call site of the poll in poll_key_
+  std::uint64_t interrupts_serviced_ = 0;
 
   bool tracing_ = false;
   std::vector<PortAccess> trace_;
@@ -175,9 +224,18 @@ class Machine {
   bool terminating_ = false;
 };
 
-// The machine the runtime's free functions act on.
-Machine& current_machine();
-bool has_current_machine();
+namespace detail {
+extern Machine* g_current_machine;  // set by MachineScope
+[[noreturn]] void no_current_machine();
+}  // namespace detail
+
+// The machine the runtime's free functions act on. Inline: every port
+// access of the program goes through it.
+inline Machine& current_machine() {
+  if (!detail::g_current_machine) [[unlikely]] detail::no_current_machine();
+  return *detail::g_current_machine;
+}
+inline bool has_current_machine() { return detail::g_current_machine != nullptr; }
 
 // Makes a machine current for its lifetime (and restores the previous one).
 class MachineScope {

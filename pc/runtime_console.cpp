@@ -45,8 +45,11 @@ int console_write(std::string_view text, bool through_stdout) {
 
 }  // namespace
 
-int kbhit() {
+// Out of line, so that the return address is the program's call site, by
+// which the polling skip knows a loop of key tests.
+[[gnu::noinline]] int kbhit() {
   pc::Machine& m = current_machine();
+  m.set_call_site(__builtin_return_address(0));
   m.dos().check_break();
   if (m.runtime().pending_scan_code >= 0) {
     m.spend(pc::kServiceCallCost);

@@ -12,7 +12,8 @@ namespace dos {
 
 using pc::current_machine;
 
-int int86(int intno, REGS* in, REGS* out) {
+[[gnu::noinline]] int int86(int intno, REGS* in, REGS* out) {
+  current_machine().set_call_site(__builtin_return_address(0));
   pc::Registers regs;
   regs.ax = in->x.ax;
   regs.bx = in->x.bx;
@@ -35,7 +36,13 @@ int int86(int intno, REGS* in, REGS* out) {
   return out->x.ax;
 }
 
-int inp(unsigned port) { return current_machine().in(static_cast<std::uint16_t>(port)); }
+// Kept out of line so that the return address is the program's own call site
+// (the polling skip tells one loop from two waits by it).
+[[gnu::noinline]] int inp(unsigned port) {
+  pc::Machine& m = current_machine();
+  m.set_call_site(__builtin_return_address(0));
+  return m.in(static_cast<std::uint16_t>(port));
+}
 
 int outp(unsigned port, int value) {
   current_machine().out(static_cast<std::uint16_t>(port), static_cast<std::uint8_t>(value));

@@ -14,15 +14,6 @@ void Dac::set_read_index(std::uint8_t index) {
   reading_ = true;
 }
 
-void Dac::write_data(std::uint8_t value) {
-  pending_[write_step_] = value & 0x3F;
-  if (++write_step_ == 3) {
-    entries_[write_index_] = pending_;
-    ++write_index_;  // wraps at 256
-    write_step_ = 0;
-  }
-}
-
 std::uint8_t Dac::read_data() {
   const std::uint8_t v = entries_[read_index_][read_step_];
   if (++read_step_ == 3) {

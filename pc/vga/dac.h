@@ -15,7 +15,20 @@ class Dac {
 
   void set_write_index(std::uint8_t index);
   void set_read_index(std::uint8_t index);
-  void write_data(std::uint8_t value);
+  void write_data(std::uint8_t value) {
+    value &= 0x3F;
+    if (write_step_ < 2) {
+      pending_[write_step_++] = value;
+      return;
+    }
+    // Byte by byte: each load then reads exactly one earlier store.
+    Entry& e = entries_[write_index_];
+    e[0] = pending_[0];
+    e[1] = pending_[1];
+    e[2] = value;
+    ++write_index_;  // wraps at 256
+    write_step_ = 0;
+  }
   std::uint8_t read_data();
   std::uint8_t write_index() const { return write_index_; }
   // 3C7h read: 00h after a write index was set, 03h after a read index.

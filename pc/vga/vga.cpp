@@ -31,7 +31,7 @@ enum Port : std::uint16_t {
 
 }  // namespace
 
-Vga::Vga() : state_(new State) {
+Vga::Vga() : state_(new State), status1_(&state_->timing.status1_cache()) {
   // What the adapter's own ROM leaves at power-on: text mode 3 and the
   // default palette (the BIOS sets both again).
   load_mode_registers(0x03);
@@ -46,6 +46,7 @@ Vga::~Vga() { delete state_; }
 
 std::uint8_t Vga::read_port(std::uint16_t port, Nanos now) {
   State& s = *state_;
+  status1_ready_ = false;
   switch (port) {
     case kInputStatus1:
       s.attribute.reset_flip_flop();
@@ -71,6 +72,12 @@ std::uint8_t Vga::read_port(std::uint16_t port, Nanos now) {
 
 void Vga::write_port(std::uint16_t port, std::uint8_t value, Nanos now) {
   State& s = *state_;
+  status1_ready_ = false;
+  // Palette loads and fades write the DAC data port hundreds of times a frame.
+  if (port == kDacData) {
+    s.dac.write_data(value);
+    return;
+  }
   switch (port) {
     case kAttributeWrite: s.attribute.write(value); break;
     case kMiscWriteStatus0:
@@ -84,7 +91,6 @@ void Vga::write_port(std::uint16_t port, std::uint8_t value, Nanos now) {
     case kDacMask: s.dac.set_pixel_mask(value); break;
     case kDacReadIndex: s.dac.set_read_index(value); break;
     case kDacWriteIndex: s.dac.set_write_index(value); break;
-    case kDacData: s.dac.write_data(value); break;
     case kGraphicsIndex: s.graphics.select(value); break;
     case kGraphicsData: s.graphics.write_data(value); break;
     case kCrtcIndex: s.crtc.select(value); break;
@@ -102,6 +108,16 @@ void Vga::write_port(std::uint16_t port, std::uint8_t value, Nanos now) {
 }
 
 Nanos Vga::status1_next_change(Nanos now) const { return state_->timing.next_status_change(now); }
+
+Vga::Status1Read Vga::read_status1_slow(Nanos now) {
+  state_->attribute.reset_flip_flop();
+  Status1Read read;
+  read.value = state_->timing.status1(now);
+  read.next_change = state_->timing.next_status_change(now);
+  status1_ready_ = true;
+  return read;
+}
+
 Nanos Vga::next_retrace_start(Nanos now) const { return state_->timing.next_retrace_start(now); }
 VgaTiming Vga::timing() const { return state_->timing.timing(); }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pc/time.h"
+#include "pc/vga/status1_cache.h"
 
 namespace pc {
 
@@ -54,6 +55,23 @@ class Vga {
   // The earliest time after `now` at which the value of input status 1
   // changes (used by the machine to skip polling loops).
   Nanos status1_next_change(Nanos now) const;
+  // A read of input status 1 (3DAh) as read_port makes it, together with
+  // status1_next_change(now): one lookup for a polling read.
+  struct Status1Read {
+    Nanos next_change = kNever;
+    std::uint8_t value = 0;
+  };
+  // The cache of input status 1 when a read of the port may be answered
+  // from it alone (see read_status1), else nullptr.
+  Status1Cache* ready_status1_cache() { return status1_ready_ ? status1_ : nullptr; }
+  Status1Read read_status1(Nanos now) {
+    // Inline while nothing else touched the adapter since the last read of
+    // the port (which left the attribute flip-flop reset) and the cached
+    // status covers `now`; the timing's own cache starts afresh whenever the
+    // timing changes.
+    if (status1_ready_ && status1_->lookup(now)) [[likely]] return {status1_->until, status1_->value};
+    return read_status1_slow(now);
+  }
   // The start of the first vertical retrace strictly after `now`.
   Nanos next_retrace_start(Nanos now) const;
   VgaTiming timing() const;
@@ -100,7 +118,11 @@ class Vga {
 
  private:
   struct State;
+  Status1Read read_status1_slow(Nanos now);
+
   State* state_;
+  Status1Cache* status1_;       // the frame timing's cache of input status 1
+  bool status1_ready_ = false;  // false after any other access to the adapter's registers
 };
 
 }  // namespace pc

@@ -39,7 +39,8 @@ struct Vga::State {
     shown_start = start_at(now);
     if (start_pending && pending_at <= now) start_pending = false;
   }
-  void start_written(Nanos now) {
+  // Out of line: kept out of the port decoding's hot paths.
+  [[gnu::noinline]] void start_written(Nanos now) {
     settle_start(now);
     start_pending = true;
     pending_start = crtc.start_address();
@@ -47,7 +48,7 @@ struct Vga::State {
   }
   // New timing from the registers; a pending start address then waits for
   // the first retrace start of the new timing.
-  void update_timing(Nanos now) {
+  [[gnu::noinline]] void update_timing(Nanos now) {
     FrameTiming next = FrameTiming::from_registers(crtc, sequencer, misc_output);
     if (next == timing) return;
     settle_start(now);
