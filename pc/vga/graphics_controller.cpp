@@ -1,5 +1,8 @@
 #include "pc/vga/graphics_controller.h"
 
+#include <bit>
+#include <cstring>
+
 namespace pc {
 
 namespace {
@@ -25,6 +28,20 @@ Target target_of(const Sequencer& sequencer, std::uint16_t address) {
 
 std::uint8_t expand(unsigned bit) { return bit ? 0xFF : 0x00; }
 
+static_assert(std::endian::native == std::endian::little, "cells are read as little-endian words");
+
+// For each combination of planes, the bytes of a [offset][plane] cell they
+// cover, as one little-endian word (plane 0 in the low byte).
+constexpr std::array<std::uint32_t, 16> kPlaneBytes = [] {
+  std::array<std::uint32_t, 16> masks{};
+  for (unsigned planes = 0; planes < 16; ++planes) {
+    for (unsigned p = 0; p < 4; ++p) {
+      if ((planes >> p) & 1) masks[planes] |= 0xFFu << (8 * p);
+    }
+  }
+  return masks;
+}();
+
 std::uint8_t rotate_right(std::uint8_t v, int count) {
   count &= 7;
   if (count == 0) return v;
@@ -39,6 +56,12 @@ std::uint8_t GraphicsController::reg(int index) const {
 
 void GraphicsController::set(int index, std::uint8_t value) {
   if (index >= 0 && index < kRegisters) regs_[static_cast<std::size_t>(index)] = value;
+  update_plain_write();
+}
+
+void GraphicsController::update_plain_write() {
+  plain_write_ = write_mode() == 0 && (regs_[kEnableSetReset] & 0x0F) == 0 && regs_[kDataRotate] == 0 &&
+                 regs_[kBitMask] == 0xFF;
 }
 
 std::uint8_t GraphicsController::cpu_read(VideoMemory& memory, const Sequencer& sequencer, std::uint16_t address) {
@@ -74,13 +97,22 @@ void GraphicsController::cpu_write(VideoMemory& memory, const Sequencer& sequenc
   const unsigned planes = t.planes & sequencer.map_mask();
   if (planes == 0) return;
   std::uint8_t* cell = memory.at(t.offset);
-
   const int mode = write_mode();
-  if (mode == 1) {
-    // Latch copy: the four latches go to the enabled planes unchanged.
-    for (int p = 0; p < 4; ++p) {
-      if ((planes >> p) & 1) cell[p] = latches_[static_cast<std::size_t>(p)];
+  if (plain_write_ || mode == 1) {
+    // The two writes drawing code uses, done on the four planes' bytes at
+    // once: a plain write stores the CPU byte, a latch copy (write mode 1)
+    // the four latches unchanged, into the enabled planes.
+    std::uint32_t source;
+    if (mode == 1) {
+      std::memcpy(&source, latches_.data(), 4);
+    } else {
+      source = value * 0x01010101u;
     }
+    const std::uint32_t enabled = kPlaneBytes[planes];
+    std::uint32_t stored;
+    std::memcpy(&stored, cell, 4);
+    stored = (stored & ~enabled) | (source & enabled);
+    std::memcpy(cell, &stored, 4);
     return;
   }
 
