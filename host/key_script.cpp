@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <utility>
 #include <fstream>
 #include <sstream>
 
@@ -19,6 +20,24 @@ constexpr std::array<std::string_view, 27> kKeyNames = {
     "PgUp", "PgDn",  "Home",  "End", "Ins",       "Del", "F1",   "F2",   "F3",
     "F4",   "F5",    "F6",    "F7",  "F8",        "F9",  "F10",  "F11",  "F12",
 };
+
+// The numeric keypad's keys, which give other scan codes than the keys of
+// the main block with the same characters.
+constexpr std::pair<std::string_view, pc::PcKey> kPadNames[] = {
+    {"Pad0", pc::PcKey::kPad0},           {"Pad1", pc::PcKey::kPad1},         {"Pad2", pc::PcKey::kPad2},
+    {"Pad3", pc::PcKey::kPad3},           {"Pad4", pc::PcKey::kPad4},         {"Pad5", pc::PcKey::kPad5},
+    {"Pad6", pc::PcKey::kPad6},           {"Pad7", pc::PcKey::kPad7},         {"Pad8", pc::PcKey::kPad8},
+    {"Pad9", pc::PcKey::kPad9},           {"PadEnter", pc::PcKey::kPadEnter}, {"PadPlus", pc::PcKey::kPadPlus},
+    {"PadMinus", pc::PcKey::kPadMinus},   {"PadMultiply", pc::PcKey::kPadMultiply},
+    {"PadDivide", pc::PcKey::kPadDivide}, {"PadPeriod", pc::PcKey::kPadPeriod},
+};
+
+std::optional<pc::PcKey> pad_key_by_name(std::string_view name) {
+  for (const auto& [n, key] : kPadNames) {
+    if (n == name) return key;
+  }
+  return std::nullopt;
+}
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -117,6 +136,7 @@ std::optional<ScriptKey> parse_key_name(std::string_view name, std::string& erro
     }
   }
   if (const auto key = pc::key_by_name(rest)) return ScriptKey{*key, mods};
+  if (const auto key = pad_key_by_name(rest)) return ScriptKey{*key, mods};
   error = "unknown key " + in_quotes(rest);
   return std::nullopt;
 }
@@ -131,6 +151,9 @@ std::optional<std::string> key_name_for(pc::PcKey key, const pc::Modifiers& mods
     }
   }
   if (key == pc::PcKey::kPause) base = "Break";
+  for (const auto& [n, k] : kPadNames) {
+    if (k == key) base = n;
+  }
   if (base.empty()) {
     // A printable character: with Shift the shifted one, unless Ctrl or Alt
     // is held with a letter (then the letter names the key).

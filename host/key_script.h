@@ -8,6 +8,9 @@
 //   key NAME        presses one key: a printable character (`a`, `A` is
 //                   Shift+a, `#`), or Esc Enter Space Tab Backspace Up Down
 //                   Left Right PgUp PgDn Home End Ins Del F1..F12 Break,
+//                   or a key of the numeric keypad: Pad0..Pad9 PadPeriod
+//                   PadEnter PadPlus PadMinus PadMultiply PadDivide (what
+//                   they type depends on Num Lock, as on the PC),
 //                   optionally after Shift+, Ctrl+ and Alt+ (`Shift+Tab`,
 //                   `Ctrl+Break`, `Ctrl+Alt+Del`). With Ctrl or Alt a letter
 //                   names its key: `Ctrl+C` is Ctrl with the C key, no Shift.
@@ -64,7 +67,7 @@ struct ScriptKey {
 std::optional<ScriptKey> parse_key_name(std::string_view name, std::string& error);
 // The NAME a script writes for `key` with `mods` (the inverse of
 // parse_key_name, for recording sessions), or nothing for keys a script
-// cannot name (the keypad, the lock keys).
+// cannot name (the lock keys, Print Screen).
 std::optional<std::string> key_name_for(pc::PcKey key, const pc::Modifiers& mods);
 
 }  // namespace host

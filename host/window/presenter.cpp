@@ -31,35 +31,37 @@ std::vector<int> nearest_map(int source, int dest) {
 }
 
 std::vector<bool> changed_rows(const pc::Picture& shown, const pc::Picture& next) {
+  std::vector<bool> changed;
+  find_changed_rows(shown, next, changed);
+  return changed;
+}
+
+bool find_changed_rows(const pc::Picture& shown, const pc::Picture& next, std::vector<bool>& changed) {
   const auto rows = static_cast<std::size_t>(std::max(next.height, 0));
   if (shown.width != next.width || shown.height != next.height ||
       shown.pixels.size() != next.pixels.size()) {
-    return std::vector<bool>(rows, true);
+    changed.assign(rows, true);
+    return rows > 0;
   }
+  changed.assign(rows, false);
+  const bool any_colour = shown.palette != next.palette;
   std::array<bool, 256> colour_changed{};
-  bool any_colour = false;
-  for (int i = 0; i < 256; ++i) {
-    colour_changed[static_cast<std::size_t>(i)] = shown.palette[static_cast<std::size_t>(i)] !=
-                                                  next.palette[static_cast<std::size_t>(i)];
-    any_colour = any_colour || colour_changed[static_cast<std::size_t>(i)];
+  if (any_colour) {
+    for (std::size_t i = 0; i < 256; ++i) colour_changed[i] = shown.palette[i] != next.palette[i];
   }
-  std::vector<bool> changed(rows, false);
+  bool any = false;
   const auto width = static_cast<std::size_t>(next.width);
   for (std::size_t y = 0; y < rows; ++y) {
     const std::uint8_t* a = shown.pixels.data() + y * width;
     const std::uint8_t* b = next.pixels.data() + y * width;
-    if (std::memcmp(a, b, width) != 0) {
-      changed[y] = true;
-    } else if (any_colour) {
-      for (std::size_t x = 0; x < width; ++x) {
-        if (colour_changed[b[x]]) {
-          changed[y] = true;
-          break;
-        }
-      }
+    bool row = std::memcmp(a, b, width) != 0;
+    if (!row && any_colour) {
+      for (std::size_t x = 0; x < width && !row; ++x) row = colour_changed[b[x]];
     }
+    changed[y] = row;
+    any = any || row;
   }
-  return changed;
+  return any;
 }
 
 Presenter::Presenter(SDL_Window* window) : window_(window) {}
@@ -75,12 +77,11 @@ bool Presenter::present(const pc::Picture& picture) {
   }
   const bool whole = full_redraw_ || !have_shown_ || picture.width != shown_.width ||
                      picture.height != shown_.height;
-  std::vector<bool> rows;
+  std::vector<bool>& rows = rows_;
   if (whole) {
     rows.assign(static_cast<std::size_t>(picture.height), true);
-  } else {
-    rows = changed_rows(shown_, picture);
-    if (std::none_of(rows.begin(), rows.end(), [](bool b) { return b; })) return false;
+  } else if (!find_changed_rows(shown_, picture, rows)) {
+    return false;
   }
   draw_rows(picture, rows, whole);
   // Keep what is now on screen. Only changed rows need copying.
@@ -128,6 +129,7 @@ void Presenter::draw_rows(const pc::Picture& picture, const std::vector<bool>& c
     if (surface->format->BytesPerPixel != 4) {
       shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface_w_, surface_h_, 32, SDL_PIXELFORMAT_XRGB8888);
     }
+    mapped_valid_ = false;  // the pixel format may be another
     whole = true;
   }
   if (whole) {
@@ -138,12 +140,7 @@ void Presenter::draw_rows(const pc::Picture& picture, const std::vector<bool>& c
   SDL_Surface* target = shadow_ ? shadow_ : surface;
   if (box_.w <= 0 || box_.h <= 0) return;
 
-  mapped_palette_.resize(256);
-  for (std::size_t i = 0; i < 256; ++i) {
-    const std::uint32_t rgb = picture.palette[i];
-    mapped_palette_[i] = SDL_MapRGB(target->format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
-                                    static_cast<Uint8>(rgb));
-  }
+  map_palette(picture, target->format);
 
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
   auto* base = static_cast<std::uint8_t*>(target->pixels);
@@ -163,18 +160,22 @@ void Presenter::draw_rows(const pc::Picture& picture, const std::vector<bool>& c
     }
     rects_.push_back(SDL_Rect{0, 0, surface_w_, surface_h_});
   }
-  line_.resize(static_cast<std::size_t>(box_.w));
   const auto pw = static_cast<std::size_t>(picture.width);
+  const auto line_bytes = static_cast<std::size_t>(box_.w) * sizeof(Uint32);
+  const int* x_map = x_map_.data();
   for (int py = 0; py < picture.height; ++py) {
     if (!rows[static_cast<std::size_t>(py)]) continue;
     const int first = y_first_[static_cast<std::size_t>(py)];
     const int last = y_first_[static_cast<std::size_t>(py) + 1];
     if (first >= last) continue;
+    // The first window row showing this line is drawn through the palette,
+    // the others are copies of it.
     const std::uint8_t* src = picture.pixels.data() + static_cast<std::size_t>(py) * pw;
-    for (std::size_t bx = 0; bx < line_.size(); ++bx) line_[bx] = mapped_palette_[src[x_map_[bx]]];
-    for (int by = first; by < last; ++by) {
+    auto* head = reinterpret_cast<Uint32*>(base + static_cast<std::size_t>(box_.y + first) * pitch) + box_.x;
+    for (int bx = 0; bx < box_.w; ++bx) head[bx] = mapped_palette_[src[x_map[bx]]];
+    for (int by = first + 1; by < last; ++by) {
       auto* row = reinterpret_cast<Uint32*>(base + static_cast<std::size_t>(box_.y + by) * pitch) + box_.x;
-      std::memcpy(row, line_.data(), line_.size() * sizeof(Uint32));
+      std::memcpy(row, head, line_bytes);
     }
     if (!whole) {
       // Neighbouring changed rows share one rectangle.
@@ -193,6 +194,17 @@ void Presenter::draw_rows(const pc::Picture& picture, const std::vector<bool>& c
     }
   }
   if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+}
+
+void Presenter::map_palette(const pc::Picture& picture, const SDL_PixelFormat* format) {
+  if (mapped_valid_ && mapped_from_ == picture.palette) return;
+  for (std::size_t i = 0; i < 256; ++i) {
+    const std::uint32_t rgb = picture.palette[i];
+    mapped_palette_[i] = SDL_MapRGB(format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                                    static_cast<Uint8>(rgb));
+  }
+  mapped_from_ = picture.palette;
+  mapped_valid_ = true;
 }
 
 }  // namespace host::window

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +32,9 @@ std::vector<int> nearest_map(int source, int dest);
 // differ, or they use a palette entry whose colour changed. All rows when the
 // sizes differ.
 std::vector<bool> changed_rows(const pc::Picture& shown, const pc::Picture& next);
+// The same into `changed` (resized to the picture's rows); returns whether
+// any row changed.
+bool find_changed_rows(const pc::Picture& shown, const pc::Picture& next, std::vector<bool>& changed);
 
 class Presenter {
  public:
@@ -50,6 +54,7 @@ class Presenter {
 
  private:
   void draw_rows(const pc::Picture& picture, const std::vector<bool>& rows, bool whole);
+  void map_palette(const pc::Picture& picture, const SDL_PixelFormat* format);
 
   SDL_Window* window_;
   SDL_Surface* shadow_ = nullptr;  // used when the window surface is not 32-bit
@@ -64,8 +69,12 @@ class Presenter {
   Rect box_;
   std::vector<int> x_map_;    // box column -> picture column
   std::vector<int> y_first_;  // picture row -> first box row showing it
-  std::vector<Uint32> mapped_palette_;
-  std::vector<Uint32> line_;
+  // The palette in the target's pixel format, rebuilt when the DAC's
+  // colours or the format change.
+  std::array<Uint32, 256> mapped_palette_{};
+  std::array<std::uint32_t, 256> mapped_from_{};
+  bool mapped_valid_ = false;
+  std::vector<bool> rows_;
   std::vector<SDL_Rect> rects_;
 };
 

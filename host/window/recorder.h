@@ -5,11 +5,12 @@
 //
 // A key enters the machine exactly as the replay presses it: in its script
 // form (the key and the held Shift, Ctrl and Alt), with the lock keys' state
-// as the BIOS keeps it. Keys that a script cannot name enter as the
-// nameable key that gives the same BIOS keystroke (keypad Enter as Enter,
-// keypad arrows as the grey arrows), or the key that types the same
-// character (keypad digits as the digits of the main block); the lock keys
-// themselves store no keystroke and are not recorded.
+// as the BIOS keeps it. A key whose own name gives another keystroke under
+// the BIOS's lock state than under the player's (a keypad digit with the
+// player's Num Lock on and the PC's off) enters as the nameable key that
+// gives the player's keystroke (Shift with the keypad digit), or the key
+// that types the same character; the lock keys themselves store no
+// keystroke and are not recorded.
 #pragma once
 
 #include <filesystem>

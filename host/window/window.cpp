@@ -16,6 +16,7 @@
 #include "host/session.h"
 #include "host/square_wave.h"
 #include "host/window/audio_output.h"
+#include "host/window/event_wait.h"
 #include "host/window/key_input.h"
 #include "host/window/presenter.h"
 #include "host/window/recorder.h"
@@ -32,11 +33,19 @@ constexpr const char* kTitle = "BRELK ATTACK";
 constexpr int kDefaultWidth = 960;
 constexpr int kDefaultHeight = 720;
 
-constexpr pc::Nanos kTickNs = 2 * pc::kNanosPerMilli;   // the pacing source's period
-// Window events are taken and sound is queued every few ticks: often enough
-// for keys and the sound queue, rarely enough to cost little.
-constexpr pc::Nanos kEventPeriodNs = 4 * pc::kNanosPerMilli;
+constexpr pc::Nanos kTickNs = 4 * pc::kNanosPerMilli;  // the pacing source's period
+// Window events are taken when the wait sees input from the window system,
+// after a frame was drawn or the window changed (that may have read events
+// off the connection), and at least this often (for what reaches SDL by
+// another way); where the wait cannot watch the window system, on every
+// tick.
+constexpr pc::Nanos kEventPeriodNs = 50 * pc::kNanosPerMilli;
+// Sound is queued every other tick: often enough for the sound queue,
+// rarely enough to cost little.
 constexpr pc::Nanos kAudioPeriodNs = 8 * pc::kNanosPerMilli;
+// After this long without a sound the device is closed (its thread then
+// sleeps); it opens again with the next sound.
+constexpr pc::Nanos kAudioIdleNs = 2'000 * pc::kNanosPerMilli;
 constexpr std::int64_t kFramesPerSecond = 60;            // pictures shown at most this often
 constexpr pc::Nanos kMaxLagNs = 250 * pc::kNanosPerMilli;  // further behind: the wall clock is not chased
 constexpr auto kCloseGrace = std::chrono::seconds(10);
@@ -103,7 +112,9 @@ class WindowRun {
         machine_(session.machine()),
         window_(window),
         presenter_(window),
+        wait_(window),
         audio_(std::move(audio)),
+        sound_(audio_ != nullptr),
         wave_(kAudioRateHz, kAmplitude),
         recorder_(recorder),
         keep_timeline_(keep_timeline),
@@ -133,12 +144,20 @@ class WindowRun {
  private:
   void tick() {
     const pc::Nanos now = machine_.now();
+    presses_.clear();
     if (paced_) pace(now);
     take_signals(now);
-    if (!closed_ && now % kEventPeriodNs == 0) take_events(now);
-    if (!closed_ && now >= next_frame_) show_frame(now);
-    if (now % kAudioPeriodNs == 0) {
-      if (audio_) feed_audio(now);
+    if (!closed_ && (events_due_ || now - events_at_ >= kEventPeriodNs || !wait_.watches_connection())) {
+      take_events(now);
+    }
+    if (!closed_) {
+      keys_.flush(presses_);
+      for (const KeyPress& press : presses_) enter_key(now, press);
+    }
+    if (!closed_ && now >= next_frame_ && show_frame(now)) events_due_ = true;
+    if (now - audio_at_ >= kAudioPeriodNs) {
+      audio_at_ = now;
+      if (sound_) feed_audio(now);
       if (!keep_timeline_) machine_.speaker().discard_before(now);
     }
     if (closed_ && Clock::now() - closed_at_ > kCloseGrace) {
@@ -147,17 +166,22 @@ class WindowRun {
     machine_.scheduler().schedule(source_, now + kTickNs);
   }
 
-  // Holds virtual time to the wall clock: sleep while it is ahead; when it
-  // has fallen far behind (the host was busy or suspended), carry on from
-  // here rather than racing to catch up.
+  // Holds virtual time to the wall clock: wait while it is ahead (taking
+  // the window's events if they arrive meanwhile: their keys enter at this
+  // tick's virtual time, as they would had they been taken after the wait);
+  // when it has fallen far behind (the host was busy or suspended), carry
+  // on from here rather than racing to catch up.
   void pace(pc::Nanos now) {
-    const auto target = wall_anchor_ + std::chrono::nanoseconds(now - virtual_anchor_);
+    auto target = wall_anchor_ + std::chrono::nanoseconds(now - virtual_anchor_);
     const auto wall = Clock::now();
-    if (target > wall) {
-      std::this_thread::sleep_until(target);
-    } else if (wall - target > std::chrono::nanoseconds(kMaxLagNs)) {
+    if (wall - target > std::chrono::nanoseconds(kMaxLagNs)) {
       wall_anchor_ = wall;
       virtual_anchor_ = now;
+      target = wall;
+    }
+    if (wait_.wait_until(target, wall, !closed_)) {
+      take_events(now);
+      std::this_thread::sleep_until(target);
     }
   }
 
@@ -175,48 +199,49 @@ class WindowRun {
     return mods;
   }
 
+  // The window's pending events.
   void take_events(pc::Nanos now) {
-    presses_.clear();
+    events_at_ = now;
+    events_due_ = false;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-      switch (event.type) {
-        case SDL_QUIT:
-          close_window(now);
-          break;
-        case SDL_WINDOWEVENT:
-          switch (event.window.event) {
-            case SDL_WINDOWEVENT_CLOSE:
-              close_window(now);
-              break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-            case SDL_WINDOWEVENT_EXPOSED:
-            case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_SHOWN:
-              presenter_.invalidate();
-              next_frame_ = now;
-              break;
-            default:
-              break;
-          }
-          break;
-        case SDL_KEYDOWN:
-          if ((event.key.keysym.scancode == SDL_SCANCODE_RETURN || event.key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
-              (event.key.keysym.mod & KMOD_ALT) && !(event.key.keysym.mod & KMOD_CTRL)) {
-            keys_.flush(presses_);
-            if (!event.key.repeat) toggle_fullscreen(now);
+    while (!closed_ && SDL_PollEvent(&event)) take_event(now, event);
+  }
+
+  // One window event; the keys it completes are added to presses_.
+  void take_event(pc::Nanos now, const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        close_window(now);
+        break;
+      case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            close_window(now);
             break;
-          }
-          keys_.feed(event, presses_);
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SHOWN:
+            presenter_.invalidate();
+            next_frame_ = now;
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_KEYDOWN:
+        if ((event.key.keysym.scancode == SDL_SCANCODE_RETURN || event.key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
+            (event.key.keysym.mod & KMOD_ALT) && !(event.key.keysym.mod & KMOD_CTRL)) {
+          keys_.flush(presses_);
+          if (!event.key.repeat) toggle_fullscreen(now);
           break;
-        default:
-          keys_.feed(event, presses_);
-          break;
-      }
-      if (closed_) break;
+        }
+        keys_.feed(event, presses_);
+        break;
+      default:
+        keys_.feed(event, presses_);
+        break;
     }
-    keys_.flush(presses_);
-    if (closed_) return;
-    for (const KeyPress& press : presses_) enter_key(now, press);
   }
 
   // A key enters the machine as a replay of the recording enters it.
@@ -238,6 +263,7 @@ class WindowRun {
     closed_ = true;
     closed_at_ = Clock::now();
     paced_ = false;  // the rest of the way out runs as fast as it can
+    sound_ = false;
     if (audio_) {
       audio_->stop();
       audio_.reset();
@@ -251,25 +277,56 @@ class WindowRun {
     SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
     presenter_.invalidate();
     next_frame_ = now;
+    events_due_ = true;
   }
 
-  void show_frame(pc::Nanos now) {
+  // Shows the picture at `now` if it changed; true if anything was drawn.
+  bool show_frame(pc::Nanos now) {
     machine_.vga().scan_out(now, picture_);
-    if (presenter_.present(picture_) && report_first_frame_ && !first_frame_reported_) {
+    const bool drawn = presenter_.present(picture_);
+    if (drawn && report_first_frame_ && !first_frame_reported_) {
       first_frame_reported_ = true;
       const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - launched_).count();
       err_ << kPrefix << "first frame shown after " << ms << " ms" << std::endl;
     }
     next_frame_ = pc::time_of_cycle(pc::cycles_at(now, kFramesPerSecond) + 1, kFramesPerSecond);
+    return drawn;
   }
 
   // The speaker's sound up to now, rendered against virtual time and queued.
+  // After a while of silence the device is closed; the first sound after it
+  // opens it again behind the same cushion of silence as at the start, so
+  // the sound keeps its place against virtual time and starts cleanly.
   void feed_audio(pc::Nanos now) {
     const std::int64_t end = wave_.samples_before(now);
     const std::int64_t count = end - wave_.next_sample();
     if (count <= 0) return;
     samples_.resize(static_cast<std::size_t>(count));
     wave_.render(machine_.speaker().timeline(), samples_.data(), samples_.size());
+    const bool silent = std::all_of(samples_.begin(), samples_.end(), [](std::int16_t v) { return v == 0; });
+    if (silent) {
+      silent_ns_ += kAudioPeriodNs;
+      if (!audio_) return;
+      if (silent_ns_ >= kAudioIdleNs) {
+        // What is queued is silence too: nothing is cut off.
+        audio_->stop();
+        audio_.reset();
+        return;
+      }
+    } else {
+      silent_ns_ = 0;
+      if (!audio_) {
+        std::string problem;
+        audio_ = AudioOutput::open(problem);
+        if (!audio_) {
+          sound_ = false;
+          err_ << kPrefix << "the sound device did not open again (" << problem << "): running silent" << std::endl;
+          return;
+        }
+        audio_->queue_silence(kAudioTarget);
+        audio_->start();
+      }
+    }
     const std::size_t level = audio_->queued();
     if (level + samples_.size() > kAudioHigh) {
       // Too far behind the machine (the device stalled): drop what waits.
@@ -286,8 +343,11 @@ class WindowRun {
   pc::Machine& machine_;
   SDL_Window* window_;
   Presenter presenter_;
+  EventWait wait_;
   KeyInput keys_;
   std::unique_ptr<AudioOutput> audio_;
+  bool sound_;                // false once the device is gone for good
+  pc::Nanos silent_ns_ = 0;  // how long the speaker has been silent
   SquareWave wave_;
   Recorder& recorder_;
   const bool keep_timeline_;
@@ -299,6 +359,9 @@ class WindowRun {
   Clock::time_point wall_anchor_{};
   pc::Nanos virtual_anchor_ = 0;
   pc::Nanos next_frame_ = 0;
+  pc::Nanos events_at_ = 0;  // when the window's events were last taken
+  bool events_due_ = false;   // take them on the next tick
+  pc::Nanos audio_at_ = 0;   // when sound was last queued
   bool paced_ = true;
   bool closed_ = false;
   bool break_requested_ = false;

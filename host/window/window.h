@@ -2,14 +2,18 @@
 // real time, with the speaker through the sound device and the keyboard of
 // the user (host/window/key_input.h).
 //
-// Pacing: one event source on the machine's clock fires every 2 ms of
-// virtual time (on whole milliseconds). It sleeps until the wall clock has
-// caught up with the virtual one (so virtual time is never more than a few
-// ms ahead); every 4 ms it takes the window's events and presses their keys
-// into the machine at that virtual millisecond; it shows a frame every
-// 1/60 s when the picture changed, and every 8 ms feeds the sound device. Polling loops and hlt skip
-// straight to it, so an idle program costs next to nothing. Nothing here
-// stands in for the machine's own timing: the virtual clock is the master.
+// Pacing: one event source on the machine's clock fires every 4 ms of
+// virtual time (on whole milliseconds). It waits until the wall clock has
+// caught up with the virtual one (so virtual time is never more than 4 ms
+// ahead); on X11 the wait watches the connection to the X server, and when
+// input arrives the window's events are taken at once and their keys pressed
+// into the machine at that tick's virtual millisecond (elsewhere events are
+// taken on every tick; see host/window/event_wait.h). It shows a frame
+// every 1/60 s when the picture changed, and every 8 ms feeds the sound
+// device, which is closed after 2 s of silence and opened again with the
+// next sound. Polling loops and hlt skip straight to it, so an idle program
+// costs next to nothing. Nothing here stands in for the machine's own
+// timing: the virtual clock is the master.
 //
 // Leaving: Ctrl+C and Ctrl+Break in the window, closing the window, SIGINT
 // and SIGTERM all take the program's control-break path. Once the window is

@@ -11,6 +11,8 @@
 // pixels, planes 0..3 left to right. Text mode reads cell n (character in
 // plane 0, attribute in plane 1 at plane offset n) for counter value n.
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "pc/rom_data.h"
 #include "pc/vga/vga_state.h"
@@ -67,7 +69,7 @@ void Vga::scan_out(Nanos now, Picture& out) const {
     const int rows = display_lines / (char_height * (crtc.double_scan() ? 2 : 1));
     out.width = display_chars * 8;
     out.height = rows * char_height;
-    out.pixels.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height), 0);
+    out.pixels.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
     const auto& font = font8x8();
     const bool blink = ac.blink_enabled();
     for (int row = 0; row < rows; ++row) {
@@ -97,13 +99,31 @@ void Vga::scan_out(Nanos now, Picture& out) const {
     const int lines_per_pixel = scans_per_row;
     out.width = display_chars * (eight_bit ? 4 : 8);
     out.height = display_lines / lines_per_pixel;
-    out.pixels.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height), 0);
+    // Every pixel is written below: no need to clear them first.
+    out.pixels.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
     const bool word_mode = !crtc.doubleword_mode() && !crtc.byte_mode();
     const int plane_enable = ac.reg(AttributeController::kPlaneEnable) & 0x0F;
+    // The 16 colours of the planar modes through the palette registers.
+    std::array<std::uint8_t, 16> colours{};
+    for (int c = 0; c < 16; ++c) {
+      colours[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(ac.dac_index(c & plane_enable) & mask);
+    }
+    const std::size_t line_bytes = static_cast<std::size_t>(display_chars) * VideoMemory::kPlanes;
     walk_rows(crtc, display_lines, scans_per_row, lines_per_pixel, start,
               [&](int line, std::uint16_t row_address, int) {
                 if (line >= out.height) return;
                 std::uint8_t* dst = &out.pixels[static_cast<std::size_t>(line * out.width)];
+                if (eight_bit && !word_mode &&
+                    static_cast<std::size_t>(row_address) + static_cast<std::size_t>(display_chars) <=
+                        VideoMemory::kPlaneSize) {
+                  // Memory is kept offset by offset, planes 0..3 each: a
+                  // line that does not wrap is one run of bytes.
+                  std::memcpy(dst, memory.at(row_address), line_bytes);
+                  if (mask != 0xFF) {
+                    for (std::size_t i = 0; i < line_bytes; ++i) dst[i] = static_cast<std::uint8_t>(dst[i] & mask);
+                  }
+                  return;
+                }
                 for (int c = 0; c < display_chars; ++c) {
                   std::uint16_t address = static_cast<std::uint16_t>(row_address + c);
                   if (word_mode) address = static_cast<std::uint16_t>(address << 1);
@@ -115,7 +135,7 @@ void Vga::scan_out(Nanos now, Picture& out) const {
                   for (int x = 0; x < 8; ++x) {
                     int colour = 0;
                     for (int p = 0; p < 4; ++p) colour |= ((cell[p] >> (7 - x)) & 1) << p;
-                    dst[c * 8 + x] = static_cast<std::uint8_t>(ac.dac_index(colour & plane_enable) & mask);
+                    dst[c * 8 + x] = colours[static_cast<std::size_t>(colour)];
                   }
                 }
               });

@@ -86,6 +86,33 @@ TEST_F(VgaModeXScanOutTest, LineCompareThreeSixtyShowsAddressZeroFromScreenLineO
   for (int y = 180; y < 240; ++y) expect_line(y, y - 180);
 }
 
+TEST_F(VgaModeXScanOutTest, ALineThatRunsPastTheLastAddressWrapsToAddressZero) {
+  // Line 0 starts 40 addresses before the end: its last 40 column groups
+  // come from addresses 0..39, and the next line from address 40.
+  vga_test::set_start(m, 65536 - 40);
+  vga.scan_out(vga.next_retrace_start(m.now()), pic);
+  for (int g = 0; g < 80; ++g) {
+    const unsigned a = (65536u - 40u + static_cast<unsigned>(g)) & 0xFFFFu;
+    ASSERT_EQ(pic.pixels[static_cast<std::size_t>(4 * g)], static_cast<std::uint8_t>(a / 80)) << g;
+    ASSERT_EQ(pic.pixels[static_cast<std::size_t>(4 * g + 1)], a % 80) << g;
+  }
+  for (int g = 0; g < 80; ++g) ASSERT_EQ(pic.pixels[static_cast<std::size_t>(320 + 4 * g + 1)], (40 + g) % 80) << g;
+}
+
+TEST_F(VgaModeXScanOutTest, ThePixelMaskMasksEveryIndex) {
+  m.out(0x3C6, 0x0F);
+  vga.scan_out(m.now(), pic);
+  for (int y = 0; y < 240; ++y) {
+    for (int g = 0; g < 80; ++g) {
+      const auto at = static_cast<std::size_t>(y * 320 + 4 * g);
+      ASSERT_EQ(pic.pixels[at], (y % 256) & 0x0F) << y;
+      ASSERT_EQ(pic.pixels[at + 1], g & 0x0F);
+      ASSERT_EQ(pic.pixels[at + 2], 0x02);
+      ASSERT_EQ(pic.pixels[at + 3], 0x03);
+    }
+  }
+}
+
 TEST(VgaTextScanOutTest, ACharacterRendersItsGlyphInItsColours) {
   pc::Machine m;
   pc::MachineScope scope{m};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 using host::window::Rect;
@@ -59,6 +61,67 @@ TEST(ChangedRows, PixelsAndColoursInUse) {
   b.width = 2;
   b.height = 6;
   EXPECT_EQ(host::window::changed_rows(a, b), std::vector<bool>(6, true));
+}
+
+}  // namespace
+
+namespace {
+
+// The presenter on SDL's dummy video driver, whose window surface is plain
+// memory: what it draws can be read back.
+class PresenterOnSurface : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+    window_ = SDL_CreateWindow("presenter", 0, 0, 640, 400, 0);
+    if (!window_) GTEST_SKIP() << SDL_GetError();
+  }
+  void TearDown() override {
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  // The colour shown at window pixel (x, y) as 0xRRGGBB.
+  std::uint32_t shown(int x, int y) const {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    const auto* row = static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch;
+    Uint32 pixel = 0;
+    std::memcpy(&pixel, row + static_cast<std::size_t>(x) * s->format->BytesPerPixel, s->format->BytesPerPixel);
+    Uint8 r, g, b;
+    SDL_GetRGB(pixel, s->format, &r, &g, &b);
+    return static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | b;
+  }
+  SDL_Window* window_ = nullptr;
+};
+
+TEST_F(PresenterOnSurface, ColourChangesAloneAreRedrawnAndUnchangedPicturesAreNot) {
+  host::window::Presenter presenter(window_);
+  pc::Picture pic;
+  pic.width = 320;
+  pic.height = 200;
+  pic.pixels.assign(320 * 200, 1);
+  for (int x = 0; x < 320; ++x) pic.pixels[static_cast<std::size_t>(150 * 320 + x)] = 2;  // row 150
+  pic.palette[1] = 0x102030;
+  pic.palette[2] = 0xA0B0C0;
+  // 640x400 shows 320x200 at 4:3 as 533x400, centred: column 0 at x = 53.
+  ASSERT_TRUE(presenter.present(pic));
+  EXPECT_EQ(shown(300, 10), 0x102030u);
+  EXPECT_EQ(shown(300, 301), 0xA0B0C0u);
+  EXPECT_EQ(shown(10, 10), 0u);  // the letterbox
+  EXPECT_FALSE(presenter.present(pic));
+
+  // Only the DAC changes: the rows using the entry show the new colour.
+  pic.palette[2] = 0x00FF00;
+  ASSERT_TRUE(presenter.present(pic));
+  EXPECT_EQ(shown(300, 301), 0x00FF00u);
+  EXPECT_EQ(shown(300, 10), 0x102030u);
+  // And back, and a pixel change with the palette as it was.
+  pic.palette[2] = 0xA0B0C0;
+  pic.pixels[0] = 2;
+  ASSERT_TRUE(presenter.present(pic));
+  EXPECT_EQ(shown(300, 301), 0xA0B0C0u);
+  EXPECT_EQ(shown(54, 0), 0xA0B0C0u);
+  EXPECT_EQ(presenter.frames_drawn(), 3u);
 }
 
 }  // namespace
