@@ -70,8 +70,21 @@ void Machine::fire_events_until(Nanos target) {
 void Machine::spend(Nanos cost) { safe_point(cost); }
 
 void Machine::advance_to(Nanos t) {
+  // With a pacing hook, the wait goes from event to event so the hook can
+  // hold each long stretch to the wall clock; the events fire as they would.
+  while (idle_hook_) {
+    const Nanos step_to = skip_limit(t);
+    if (step_to - now_ <= kIdleJumpThreshold || step_to >= t) break;
+    spend(step_to - now_);
+  }
   if (t > now_) spend(t - now_);
   else spend(0);
+}
+
+Nanos Machine::consult_idle_hook(Nanos limit, Nanos until) {
+  idle_hook_(limit);
+  const Nanos next_event = scheduler_.next_time();
+  return until < next_event ? until : next_event;
 }
 
 void Machine::wait_for_interrupt() {
@@ -82,7 +95,7 @@ void Machine::wait_for_interrupt() {
   const std::uint64_t before = wakeups();
   dispatch_interrupts();
   while (wakeups() == before) {
-    const Nanos next = scheduler_.next_time();
+    const Nanos next = skip_limit(kNever);
     if (next == kNever) {
       write_standard_error("The PC halted with nothing left to wake it.\n");
       terminate(1, false);
@@ -141,15 +154,15 @@ std::uint8_t Machine::read_status1() {
   if (cache == nullptr || tracing_ || !cache->lookup(now_)) [[unlikely]] return read_status1_slow();
   const std::uint8_t value = cache->value;
   const std::uint64_t key = kPollMarker | (static_cast<std::uint64_t>(PollSource::kPort) << 32) | value;
-  const Nanos next_event = scheduler_.next_time();
   Nanos now = now_;
   if (key == poll_key_ && call_site_ == poll_site_) {
-    const Nanos limit = cache->until < next_event ? cache->until : next_event;
+    const Nanos limit = skip_limit(cache->until);
     if (limit != kNever && limit - now > kPortAccessCost) {
       now += (limit - now - 1) / kPortAccessCost * kPortAccessCost;
       now_ = now;
     }
   }
+  const Nanos next_event = scheduler_.next_time();  // after the idle hook, which may add events
   const Nanos target = now + kPortAccessCost;
   if (next_event <= target || pic_.request_bits() != 0) [[unlikely]] return finish_status1_poll(key, value);
   now_ = target;

@@ -110,6 +110,16 @@ class Machine {
   // from the same place: one read of each of two waits in a row is no loop.
   void set_call_site(const void* site) { call_site_ = site; }
 
+  // ---- Pacing ----
+  // A real-time front end's hook, called whenever the program is idle (a
+  // polling loop that the skip fast-forwards, hlt, delay) and the clock is
+  // about to jump ahead by more than kIdleJumpThreshold, to `until`. The
+  // hook may sleep until the wall clock catches up, and may schedule events
+  // (a key the user pressed meanwhile) before `until`: the jump then stops
+  // at them. Results are the same with or without a hook.
+  static constexpr Nanos kIdleJumpThreshold = 1 * kNanosPerMilli;
+  void set_idle_hook(std::function<void(Nanos until)> hook) { idle_hook_ = std::move(hook); }
+
   // ---- Port bus (each access is a safe point of kPortAccessCost) ----
   std::uint8_t in(std::uint16_t port) { return port == 0x3DA ? read_status1() : read_other(port); }
   void out(std::uint16_t port, std::uint8_t value);
@@ -166,8 +176,7 @@ class Machine {
     // (read_status1 writes this out for its common case: keep the two alike.)
     const std::uint64_t key = kPollMarker | (static_cast<std::uint64_t>(source) << 32) | answer;
     if (key == poll_key_ && call_site_ == poll_site_ && cost > 0) {
-      const Nanos next_event = scheduler_.next_time();
-      const Nanos limit = stable_until < next_event ? stable_until : next_event;
+      Nanos limit = skip_limit(stable_until);
       // Whole polls fit before the limit only when it is more than one cost away.
       if (limit != kNever && limit - now_ > cost) now_ += (limit - now_ - 1) / cost * cost;
     }
@@ -175,6 +184,17 @@ class Machine {
     poll_key_ = key;  // after any handler's safe points within this one
     poll_site_ = call_site_;
   }
+  // How far an idle wait may jump: to `until` or the next event, whichever
+  // comes first, after the idle hook has had its say about a long jump.
+  Nanos skip_limit(Nanos until) {
+    Nanos next_event = scheduler_.next_time();
+    Nanos limit = until < next_event ? until : next_event;
+    if (idle_hook_ && limit != kNever && limit - now_ > kIdleJumpThreshold) [[unlikely]] {
+      limit = consult_idle_hook(limit, until);
+    }
+    return limit;
+  }
+  [[gnu::noinline]] Nanos consult_idle_hook(Nanos limit, Nanos until);
   // The rest of a safe point when an event is due by `target`.
   [[gnu::noinline]] void fire_events_until(Nanos target);
   // Adds an access to the port trace (kept out of line: tracing is rare).
@@ -214,6 +234,7 @@ class Machine {
   const void* call_site_ = nullptr;  // see set_call_site
   const void* poll_site_ = nullptr;  // the call site of the poll in poll_key_
   std::uint64_t interrupts_serviced_ = 0;
+  std::function<void(Nanos)> idle_hook_;
 
   bool tracing_ = false;
   std::vector<PortAccess> trace_;

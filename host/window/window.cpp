@@ -33,7 +33,14 @@ constexpr const char* kTitle = "BRELK ATTACK";
 constexpr int kDefaultWidth = 960;
 constexpr int kDefaultHeight = 720;
 
-constexpr pc::Nanos kTickNs = 4 * pc::kNanosPerMilli;  // the pacing source's period
+constexpr pc::Nanos kTickNs = 4 * pc::kNanosPerMilli;  // the pacing source's period while the program works
+// While the program idles (polling, halted, in a delay), the machine's idle
+// hook holds virtual time to the wall clock at every jump, and the tick is
+// needed only for frames and sound: it comes at the next frame, at most this
+// far apart.
+constexpr pc::Nanos kIdleTickNs = 17 * pc::kNanosPerMilli;
+// How far virtual time may run ahead of the wall clock at an idle jump.
+constexpr pc::Nanos kAheadNs = 4 * pc::kNanosPerMilli;
 // Window events are taken when the wait sees input from the window system,
 // after a frame was drawn or the window changed (that may have read events
 // off the connection), and at least this often (for what reaches SDL by
@@ -121,6 +128,7 @@ class WindowRun {
         err_(err),
         report_first_frame_(report_first_frame()) {
     source_ = machine_.scheduler().add_source([this] { tick(); });
+    key_source_ = machine_.scheduler().add_source([this] { enter_pending_keys(); });
   }
 
   // Virtual time 0 is now; the first tick follows after one period.
@@ -129,6 +137,7 @@ class WindowRun {
     wall_anchor_ = Clock::now();
     virtual_anchor_ = machine_.now();
     machine_.scheduler().schedule(source_, (machine_.now() / kTickNs + 1) * kTickNs);
+    machine_.set_idle_hook([this](pc::Nanos until) { idle_until(until); });
     if (audio_) {
       audio_->queue_silence(kAudioTarget);
       audio_->start();
@@ -137,7 +146,9 @@ class WindowRun {
   }
 
   void finish() {
+    machine_.set_idle_hook(nullptr);
     machine_.scheduler().cancel(source_);
+    machine_.scheduler().cancel(key_source_);
     if (audio_) audio_->stop();
   }
 
@@ -152,7 +163,7 @@ class WindowRun {
     }
     if (!closed_) {
       keys_.flush(presses_);
-      for (const KeyPress& press : presses_) enter_key(now, press);
+      enter_keys(now);
     }
     if (!closed_ && now >= next_frame_ && show_frame(now)) events_due_ = true;
     if (now - audio_at_ >= kAudioPeriodNs) {
@@ -163,7 +174,70 @@ class WindowRun {
     if (closed_ && Clock::now() - closed_at_ > kCloseGrace) {
       Session::stop(1, "stopped: the program did not end after its window was closed");
     }
-    machine_.scheduler().schedule(source_, now + kTickNs);
+    machine_.scheduler().schedule(source_, next_tick(now));
+    idle_since_tick_ = false;
+  }
+
+  // The next tick: one period on while the program works; while it idles,
+  // the next frame (sooner while sound plays, which is queued every 8 ms).
+  pc::Nanos next_tick(pc::Nanos now) const {
+    if (!idle_since_tick_ || !paced_) return whole_ms(now + kTickNs);
+    pc::Nanos next = std::max(now + kTickNs, next_frame_);
+    next = std::min(next, now + (audio_ ? kAudioPeriodNs : kIdleTickNs));
+    return whole_ms(next);
+  }
+
+  // Times at which keys enter the machine are whole milliseconds, as the
+  // recording writes them, so that a replay enters them at the same moment.
+  static pc::Nanos whole_ms(pc::Nanos t) {
+    return (t + pc::kNanosPerMilli - 1) / pc::kNanosPerMilli * pc::kNanosPerMilli;
+  }
+
+  // The keys taken at `now` enter now, or at the next whole millisecond if a
+  // handler has carried the clock past the tick's own time.
+  void enter_keys(pc::Nanos now) {
+    if (presses_.empty()) return;
+    if (now % pc::kNanosPerMilli == 0 && pending_.empty()) {
+      for (const KeyPress& press : presses_) enter_key(now, press);
+      return;
+    }
+    pending_.insert(pending_.end(), presses_.begin(), presses_.end());
+    machine_.scheduler().schedule(key_source_, whole_ms(now));
+  }
+
+  void enter_pending_keys() {
+    const pc::Nanos now = machine_.now();
+    std::vector<KeyPress> keys;
+    keys.swap(pending_);
+    if (now % pc::kNanosPerMilli != 0) {
+      pending_.swap(keys);
+      machine_.scheduler().schedule(key_source_, whole_ms(now));
+      return;
+    }
+    for (const KeyPress& press : keys) enter_key(now, press);
+  }
+
+  // The machine's idle hook: the program idles until `until`. Sleep until the
+  // wall clock is within kAheadNs of it, watching the window system; if the
+  // player does something meanwhile, the tick comes forward to the virtual
+  // millisecond the wall clock has reached, and the machine's jump stops there.
+  void idle_until(pc::Nanos until) {
+    if (!paced_ || closed_) return;
+    idle_since_tick_ = true;
+    const Clock::time_point wall = Clock::now();
+    const Clock::time_point deadline = wall_for(until - kAheadNs);
+    if (deadline <= wall) return;
+    if (!wait_.wait_until(deadline, wall, true)) return;
+    pc::Nanos at = virtual_anchor_ + std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - wall_anchor_).count();
+    at = whole_ms(std::max(at, machine_.now() + 1));
+    if (at < until && at < machine_.scheduler().pending(source_)) {
+      events_due_ = true;
+      machine_.scheduler().schedule(source_, at);
+    }
+  }
+
+  Clock::time_point wall_for(pc::Nanos virtual_time) const {
+    return wall_anchor_ + std::chrono::nanoseconds(virtual_time - virtual_anchor_);
   }
 
   // Holds virtual time to the wall clock: wait while it is ahead (taking
@@ -355,6 +429,9 @@ class WindowRun {
   const bool report_first_frame_;
 
   pc::Scheduler::SourceId source_ = -1;
+  pc::Scheduler::SourceId key_source_ = -1;  // keys held back to a whole millisecond
+  std::vector<KeyPress> pending_;
+  bool idle_since_tick_ = false;  // the idle hook ran since the last tick
   Clock::time_point launched_{};
   Clock::time_point wall_anchor_{};
   pc::Nanos virtual_anchor_ = 0;

@@ -3,6 +3,8 @@
 // processor's hlt) would have.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "pc/machine.h"
 #include "pc/runtime.h"
 
@@ -89,6 +91,73 @@ TEST(Halt, AKeyPressWakesTheProcessor) {
   dos::halt();
   EXPECT_EQ(m.keyboard().size(), 1u);
   EXPECT_LT(m.now(), 4 * pc::kNanosPerMilli);
+}
+
+// A program that idles in every way the machine fast-forwards: retrace
+// waits, a key-test loop, hlt and delay. Returns the virtual times at which
+// each stage ended.
+std::vector<Nanos> idle_in_every_way(Machine& m) {
+  std::vector<Nanos> times;
+  set_mode_13h();
+  for (int frame = 0; frame < 3; ++frame) {
+    while (dos::inp(0x3DA) & 0x08) {
+    }
+    while (!(dos::inp(0x3DA) & 0x08)) {
+    }
+    times.push_back(m.now());
+  }
+  while (!dos::kbhit()) {
+  }
+  times.push_back(m.now());
+  dos::getch();
+  dos::halt();  // the BIOS tick
+  times.push_back(m.now());
+  dos::delay(300);
+  times.push_back(m.now());
+  return times;
+}
+
+TEST(IdleHook, ResultsAreTheSameWithAndWithoutAHook) {
+  std::vector<Nanos> plain, hooked;
+  for (bool with_hook : {false, true}) {
+    Machine m;
+    MachineScope scope(m);
+    const auto key = m.scheduler().add_source([&] { m.press_key(pc::PcKey::kA, {}); });
+    m.scheduler().schedule(key, 250 * pc::kNanosPerMilli + 123);
+    int calls = 0;
+    if (with_hook) {
+      m.set_idle_hook([&](Nanos until) {
+        ++calls;
+        EXPECT_GT(until - m.now(), Machine::kIdleJumpThreshold);
+      });
+    }
+    (with_hook ? hooked : plain) = idle_in_every_way(m);
+    if (with_hook) {
+      EXPECT_GT(calls, 5);
+    }
+  }
+  EXPECT_EQ(plain, hooked);
+}
+
+TEST(IdleHook, AnEventTheHookSchedulesStopsTheJump) {
+  Machine m;
+  MachineScope scope(m);
+  // The host learns of a key while the program idles and enters it at 40 ms,
+  // as a script would.
+  const Nanos key_at = 40 * pc::kNanosPerMilli;
+  const auto key = m.scheduler().add_source([&] { m.press_key(pc::PcKey::kB, {}); });
+  bool scheduled = false;
+  m.set_idle_hook([&](Nanos until) {
+    if (!scheduled && until > key_at) {
+      scheduled = true;
+      m.scheduler().schedule(key, key_at);
+    }
+  });
+  while (!dos::kbhit()) {
+  }
+  EXPECT_TRUE(scheduled);
+  EXPECT_GE(m.now(), key_at);
+  EXPECT_LE(m.now(), key_at + 2 * pc::kServiceCallCost);
 }
 
 }  // namespace
