@@ -1,14 +1,13 @@
 #include "vga/ANIMATE.h"
 
 #include "vga/RETRACE.h"
+#include "vga/VGA.h"
 
 namespace brelk {
 
 static const char kAssertModule[] = "ANIMATE";
 
 namespace {
-constexpr std::uint16_t kCrtcIndex = 0x3D4;
-constexpr std::uint16_t kCrtcData = 0x3D5;
 constexpr int kStartAddressHigh = 0x0C;
 constexpr int kStartAddressLow = 0x0D;
 constexpr std::uint16_t kBufferStride = 320;

@@ -8,10 +8,7 @@ static const char kAssertModule[] = "BITBLT";
 
 namespace {
 
-constexpr std::uint16_t kSequencerIndex = 0x3C4;
 constexpr std::uint16_t kMapMaskIndex = 0x02;
-constexpr std::uint16_t kGraphicsIndex = 0x3CE;
-constexpr std::uint16_t kGraphicsData = 0x3CF;
 constexpr int kGraphicsModeIndex = 0x05;
 
 // The linear width rounded up to a multiple of 4.

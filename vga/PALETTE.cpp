@@ -3,16 +3,11 @@
 #include <cstring>
 
 #include "vga/RETRACE.h"
+#include "vga/VGA.h"
 
 namespace brelk {
 
 static const char kAssertModule[] = "PALETTE";
-
-namespace {
-constexpr std::uint16_t kDacReadIndex = 0x3C7;
-constexpr std::uint16_t kDacWriteIndex = 0x3C8;
-constexpr std::uint16_t kDacData = 0x3C9;
-}  // namespace
 
 // The checks shared by the operations, each reporting its own expression.
 #define CHECK_INDEX() DOS_ASSERT(0 <= Index && Index <= 255)

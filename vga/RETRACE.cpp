@@ -1,9 +1,10 @@
 #include "vga/RETRACE.h"
 
+#include "vga/VGA.h"
+
 namespace brelk {
 
 namespace {
-constexpr std::uint16_t kInputStatus1 = 0x3DA;
 constexpr int kVerticalRetrace = 0x08;
 constexpr int kDisplayDisabled = 0x01;
 }  // namespace

@@ -6,12 +6,6 @@ namespace brelk {
 
 static const char kAssertModule[] = "SETMODEX";
 
-namespace {
-constexpr std::uint16_t kSequencerIndex = 0x3C4;
-constexpr std::uint16_t kMiscOutput = 0x3C2;
-constexpr std::uint16_t kCrtcIndex = 0x3D4;
-constexpr std::uint16_t kCrtcData = 0x3D5;
-}  // namespace
 
 unsigned char ModeXParams[10 * 2] = {
     0x06, 0x0D,  // vertical total

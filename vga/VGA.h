@@ -8,6 +8,18 @@
 
 namespace brelk {
 
+// The VGA's ports, as every module of the library addresses them.
+inline constexpr std::uint16_t kMiscOutput = 0x3C2;
+inline constexpr std::uint16_t kSequencerIndex = 0x3C4;  // data at 3C5h; outpw writes both
+inline constexpr std::uint16_t kDacReadIndex = 0x3C7;
+inline constexpr std::uint16_t kDacWriteIndex = 0x3C8;
+inline constexpr std::uint16_t kDacData = 0x3C9;
+inline constexpr std::uint16_t kGraphicsIndex = 0x3CE;
+inline constexpr std::uint16_t kGraphicsData = 0x3CF;
+inline constexpr std::uint16_t kCrtcIndex = 0x3D4;
+inline constexpr std::uint16_t kCrtcData = 0x3D5;
+inline constexpr std::uint16_t kInputStatus1 = 0x3DA;
+
 // Geometry of the current mode, written by the mode setters only.
 // GVGAMode FFh means an unchained 256-colour mode is set.
 extern std::uint8_t GVGAMode;
