@@ -67,7 +67,7 @@ void GraphicsController::update_plain_write() {
 std::uint8_t GraphicsController::cpu_read(VideoMemory& memory, const Sequencer& sequencer, std::uint16_t address) {
   const Target t = target_of(sequencer, address);
   const std::uint8_t* cell = memory.at(t.offset);
-  for (int p = 0; p < 4; ++p) latches_[static_cast<std::size_t>(p)] = cell[p];
+  std::memcpy(latches_.data(), cell, 4);
 
   if (read_mode() == 1) {
     // Colour compare: a bit is set where every plane that matters matches.
@@ -89,6 +89,22 @@ std::uint8_t GraphicsController::cpu_read(VideoMemory& memory, const Sequencer& 
     plane = regs_[kReadMapSelect] & 3;
   }
   return latches_[static_cast<std::size_t>(plane)];
+}
+
+MemoryPath GraphicsController::memory_path(VideoMemory& memory, const Sequencer& sequencer) {
+  MemoryPath path;
+  path.cells = memory.data();
+  path.latches = latches_.data();
+  if (sequencer.chain4() || sequencer.odd_even()) return path;  // planar addressing only
+  if (write_mode() == 1) {
+    path.write_kind = MemoryPath::Write::kLatchCopy;
+  } else if (plain_write_) {
+    path.write_kind = MemoryPath::Write::kCpuByte;
+  }
+  path.write_bytes = kPlaneBytes[sequencer.map_mask()];
+  path.plain_read = read_mode() == 0;
+  path.read_plane = static_cast<std::uint8_t>(regs_[kReadMapSelect] & 3);
+  return path;
 }
 
 void GraphicsController::cpu_write(VideoMemory& memory, const Sequencer& sequencer, std::uint16_t address,

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "pc/vga/memory_path.h"
 #include "pc/vga/sequencer.h"
 #include "pc/vga/video_memory.h"
 
@@ -46,6 +47,9 @@ class GraphicsController {
   // One CPU byte access to the A000h window at `address`.
   std::uint8_t cpu_read(VideoMemory& memory, const Sequencer& sequencer, std::uint16_t address);
   void cpu_write(VideoMemory& memory, const Sequencer& sequencer, std::uint16_t address, std::uint8_t value);
+  // The quick path of those accesses under the current registers (of this
+  // controller and the sequencer); valid until either changes.
+  MemoryPath memory_path(VideoMemory& memory, const Sequencer& sequencer);
 
  private:
   // Whether a write mode 0 write simply stores the CPU byte: no set/reset,

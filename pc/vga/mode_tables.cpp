@@ -60,6 +60,7 @@ void Vga::load_mode_registers(int bios_mode) {
   for (int i = 0; i < AttributeController::kRegisters; ++i) {
     s.attribute.set(i, table.attribute[static_cast<std::size_t>(i)]);
   }
+  update_memory_path();
   s.attribute.set_palette_source(true);
   s.attribute.reset_flip_flop();
   s.dac.set_pixel_mask(0xFF);

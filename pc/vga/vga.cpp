@@ -87,12 +87,16 @@ void Vga::write_port(std::uint16_t port, std::uint8_t value, Nanos now) {
     case kSequencerIndex: s.sequencer.select(value); break;
     case kSequencerData:
       if (s.sequencer.write_data(value)) s.update_timing(now);
+      update_memory_path();
       break;
     case kDacMask: s.dac.set_pixel_mask(value); break;
     case kDacReadIndex: s.dac.set_read_index(value); break;
     case kDacWriteIndex: s.dac.set_write_index(value); break;
     case kGraphicsIndex: s.graphics.select(value); break;
-    case kGraphicsData: s.graphics.write_data(value); break;
+    case kGraphicsData:
+      s.graphics.write_data(value);
+      update_memory_path();
+      break;
     case kCrtcIndex: s.crtc.select(value); break;
     case kCrtcData: {
       const int written = s.crtc.write_data(value);
@@ -121,13 +125,15 @@ Vga::Status1Read Vga::read_status1_slow(Nanos now) {
 Nanos Vga::next_retrace_start(Nanos now) const { return state_->timing.next_retrace_start(now); }
 VgaTiming Vga::timing() const { return state_->timing.timing(); }
 
-std::uint8_t Vga::read_memory(std::uint16_t offset) {
+std::uint8_t Vga::read_memory_general(std::uint16_t offset) {
   return state_->graphics.cpu_read(state_->memory, state_->sequencer, offset);
 }
 
-void Vga::write_memory(std::uint16_t offset, std::uint8_t value) {
+void Vga::write_memory_general(std::uint16_t offset, std::uint8_t value) {
   state_->graphics.cpu_write(state_->memory, state_->sequencer, offset, value);
 }
+
+void Vga::update_memory_path() { memory_path_ = state_->graphics.memory_path(state_->memory, state_->sequencer); }
 
 std::uint8_t* Vga::linear_view() { return state_->memory.data(); }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pc/time.h"
+#include "pc/vga/memory_path.h"
 #include "pc/vga/status1_cache.h"
 
 namespace pc {
@@ -77,9 +78,16 @@ class Vga {
   VgaTiming timing() const;
 
   // The CPU window at A000:0000, through the sequencer map mask, the
-  // graphics controller's write mode and the latches.
-  std::uint8_t read_memory(std::uint16_t offset);
-  void write_memory(std::uint16_t offset, std::uint8_t value);
+  // graphics controller's write mode and the latches. Inline for the
+  // common planar accesses (see MemoryPath).
+  std::uint8_t read_memory(std::uint16_t offset) {
+    std::uint8_t value;
+    if (memory_path_.read(offset, value)) [[likely]] return value;
+    return read_memory_general(offset);
+  }
+  void write_memory(std::uint16_t offset, std::uint8_t value) {
+    if (!memory_path_.write(offset, value)) [[unlikely]] write_memory_general(offset, value);
+  }
   // Chain-4 linear view: byte a is plane (a & 3) at plane offset (a >> 2).
   // Valid for plain writes in mode 13h (write mode 0, all planes enabled).
   std::uint8_t* linear_view();
@@ -119,10 +127,15 @@ class Vga {
  private:
   struct State;
   Status1Read read_status1_slow(Nanos now);
+  std::uint8_t read_memory_general(std::uint16_t offset);
+  void write_memory_general(std::uint16_t offset, std::uint8_t value);
+  // After any change of the sequencer or graphics controller registers.
+  void update_memory_path();
 
   State* state_;
   Status1Cache* status1_;       // the frame timing's cache of input status 1
   bool status1_ready_ = false;  // false after any other access to the adapter's registers
+  MemoryPath memory_path_;
 };
 
 }  // namespace pc

@@ -74,6 +74,39 @@ TEST_F(VgaMemoryTest, WriteModeZeroAppliesSetResetAndBitMask) {
   EXPECT_EQ(vga.plane_byte(3, 7), 0xF0);
 }
 
+// Plain accesses take a quick path worked out from the registers; each
+// register change in a drawing sequence must be seen by the next access.
+TEST_F(VgaMemoryTest, EachRegisterChangeTakesEffectAtTheNextAccess) {
+  map_mask(0x0F);
+  vga.write_memory(9, 0x5A);  // plain: every plane 5A
+  for (int p = 0; p < 4; ++p) EXPECT_EQ(vga.plane_byte(p, 9), 0x5A);
+
+  graphics(0x08, 0x0F);  // bit mask: the rest from the latches
+  vga.read_memory(9);
+  vga.write_memory(9, 0xFF);
+  for (int p = 0; p < 4; ++p) EXPECT_EQ(vga.plane_byte(p, 9), 0x5F);
+
+  graphics(0x08, 0xFF);  // plain again, into plane 2 only
+  map_mask(0x04);
+  vga.write_memory(9, 0x00);
+  EXPECT_EQ(vga.plane_byte(1, 9), 0x5F);
+  EXPECT_EQ(vga.plane_byte(2, 9), 0x00);
+
+  graphics(0x05, 0x08);  // read mode 1: colour compare against colour 0, all planes
+  graphics(0x02, 0x00);
+  graphics(0x07, 0x0F);
+  EXPECT_EQ(vga.read_memory(9), 0xA0);  // bits 5 and 7 are clear in every plane
+  graphics(0x05, 0x00);
+  EXPECT_EQ(vga.read_memory(9), 0x5F);  // read mode 0, plane 0
+
+  m.out(0x3C4, 0x04);  // memory mode: chain-4
+  m.out(0x3C5, 0x0E);
+  map_mask(0x0F);
+  vga.write_memory(9, 0x33);  // plane 1, offset 2
+  EXPECT_EQ(vga.plane_byte(1, 2), 0x33);
+  EXPECT_EQ(vga.plane_byte(0, 9), 0x5F);
+}
+
 TEST(VgaChain4Test, CpuAddressesAreTheLinearViewBytes) {
   pc::Machine m;
   pc::MachineScope scope{m};
