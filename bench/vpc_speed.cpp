@@ -1,14 +1,18 @@
 // How fast the virtual PC runs headless: a program that waits for each
 // vertical retrace (polling input status 1) and then fades the whole DAC,
 // 768 bytes, one step further, for 60 s of virtual time. Prints virtual
-// seconds per host CPU second.
+// seconds per host CPU second. The run is repeated five times, each on a
+// fresh machine, and every figure is printed with the median and the best:
+// on a shared machine other work slows single runs by a third and more.
 //
 //   build/bench/vpc_speed [VIRTUAL_SECONDS]
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <sstream>
+#include <vector>
 
 #include "host/session.h"
 #include "pc/runtime.h"
@@ -37,12 +41,15 @@ int fade_forever() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const long seconds = argc > 1 ? std::atol(argv[1]) : 60;
-  if (seconds <= 0) {
-    std::cerr << "usage: vpc_speed [VIRTUAL_SECONDS]\n";
-    return 2;
-  }
+struct Run {
+  double virtual_seconds = 0;
+  double cpu_seconds = 0;
+  long frames = 0;
+  double speed() const { return virtual_seconds / cpu_seconds; }
+};
+
+// One run of the program on a fresh machine; false if it ended by itself.
+bool RunOnce(long seconds, Run& run) {
   host::SessionSettings settings;
   settings.machine.directory = ".";
   settings.stop_after = seconds * pc::kNanosPerSecond;
@@ -50,16 +57,37 @@ int main(int argc, char** argv) {
   std::ostringstream out, err;
   host::Session session(settings, out, err);
 
+  g_frames = 0;
   const std::clock_t start = std::clock();
   const int code = session.run(fade_forever);
-  const double cpu_seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+  run.cpu_seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
   if (code != host::kExitStopped) {
     std::cerr << "vpc_speed: the program ended with code " << code << ": " << err.str();
-    return 1;
+    return false;
   }
-  const double virtual_seconds = static_cast<double>(session.machine().now()) / pc::kNanosPerSecond;
-  std::printf("%.1f s of virtual time, %ld frames (%.2f Hz), %.3f s of CPU: %.0f virtual seconds per CPU second\n",
-              virtual_seconds, g_frames, static_cast<double>(g_frames) / virtual_seconds, cpu_seconds,
-              virtual_seconds / cpu_seconds);
+  run.virtual_seconds = static_cast<double>(session.machine().now()) / pc::kNanosPerSecond;
+  run.frames = g_frames;
+  return true;
+}
+
+int main(int argc, char** argv) {
+  const long seconds = argc > 1 ? std::atol(argv[1]) : 60;
+  if (seconds <= 0) {
+    std::cerr << "usage: vpc_speed [VIRTUAL_SECONDS]\n";
+    return 2;
+  }
+  constexpr int kRuns = 5;
+  std::vector<double> speeds;
+  for (int i = 0; i < kRuns; ++i) {
+    Run run;
+    if (!RunOnce(seconds, run)) return 1;
+    std::printf("run %d: %.1f s of virtual time, %ld frames (%.2f Hz), %.3f s of CPU: %.0f virtual seconds per CPU second\n",
+                i + 1, run.virtual_seconds, run.frames, static_cast<double>(run.frames) / run.virtual_seconds,
+                run.cpu_seconds, run.speed());
+    speeds.push_back(run.speed());
+  }
+  std::sort(speeds.begin(), speeds.end());
+  std::printf("virtual seconds per CPU second: median %.0f, best %.0f (goal: at least 1000)\n", speeds[kRuns / 2],
+              speeds.back());
   return 0;
 }
