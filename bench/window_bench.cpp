@@ -10,8 +10,6 @@
 // (VmHWM) and the time from start to the first frame shown.
 //
 //   build/bench/window_bench            (needs Xvfb; SDL_AUDIODRIVER defaults to dummy)
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +29,7 @@
 #include "host/window/window.h"
 #include "pc/machine.h"
 #include "pc/runtime.h"
+#include "tests/window/x_display.h"
 #include "vga/ANIMATE.h"
 #include "vga/PALETTE.h"
 #include "vga/RETRACE.h"
@@ -187,25 +186,9 @@ int child_main() {
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--child") return child_main();
 
-  // A virtual display of our own.
-  int display_pipe[2];
-  if (::pipe(display_pipe) != 0) return 1;
-  const pid_t xvfb = ::fork();
-  if (xvfb == 0) {
-    ::close(display_pipe[0]);
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    const std::string fd = std::to_string(display_pipe[1]);
-    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(display_pipe[1]);
-  std::string number;
-  for (char c; ::read(display_pipe[0], &c, 1) == 1 && c != '\n';) number += c;
-  ::close(display_pipe[0]);
-  if (number.empty()) {
+  // A virtual display of our own, the one the window's tests use.
+  const window_test::VirtualDisplay display;
+  if (!display.ok()) {
     std::cerr << "window_bench: Xvfb did not start (is it installed?)\n";
     return 1;
   }
@@ -217,7 +200,7 @@ int main(int argc, char** argv) {
   if (child == 0) {
     ::close(err_pipe[0]);
     ::dup2(err_pipe[1], 2);
-    ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    ::setenv("DISPLAY", display.name().c_str(), 1);
     ::setenv("SDL_AUDIODRIVER", std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "dummy", 1);
     ::setenv("BRELK_REPORT_FIRST_FRAME", "1", 1);
     ::execl("/proc/self/exe", argv[0], "--child", static_cast<char*>(nullptr));
@@ -237,7 +220,6 @@ int main(int argc, char** argv) {
   const auto first_frame = Clock::now();
   if (marker.empty()) {
     std::cerr << "window_bench: the window host showed no frame\n";
-    ::kill(xvfb, SIGTERM);
     return 1;
   }
   // Keep draining the child's standard error in the background.
@@ -264,8 +246,6 @@ int main(int argc, char** argv) {
   int status = 0;
   ::waitpid(child, &status, 0);
   drain.join();
-  ::kill(xvfb, SIGTERM);
-  ::waitpid(xvfb, nullptr, 0);
 
   const double startup_ms = std::chrono::duration<double, std::milli>(first_frame - launched).count();
   std::printf("window front end, 960x720 on Xvfb, real time\n");
