@@ -41,28 +41,28 @@ void DrawCharOnPage(unsigned char Page, char Char, int Color) {
   int86(kVideoService, &Regs, &Regs);
 }
 
+// One character after another, the cursor moved to each cell first.
+void DrawStringOnPage(unsigned char Page, const char* String, int Row, int Column, int Color) {
+  for (; *String != '\0'; ++String, ++Column) {
+    SetCursorOnPage(Page, Row, Column);
+    DrawCharOnPage(Page, *String, Color);
+  }
+}
+
 }  // namespace
 
 void SetCursorPosition(int Row, int Column) { SetCursorOnPage(0, Row, Column); }
 
 void DrawChar(char Char, int Color) { DrawCharOnPage(0, Char, Color); }
 
-void DrawString(const char* String, int Row, int Column, int Color) {
-  for (; *String != '\0'; ++String, ++Column) {
-    SetCursorPosition(Row, Column);
-    DrawChar(*String, Color);
-  }
-}
+void DrawString(const char* String, int Row, int Column, int Color) { DrawStringOnPage(0, String, Row, Column, Color); }
 
 void SetCursorPositionPg1(int Row, int Column) { SetCursorOnPage(1, Row, Column); }
 
 void DrawCharPg1(char Char, int Color) { DrawCharOnPage(1, Char, Color); }
 
 void DrawStringPg1(const char* String, int Row, int Column, int Color) {
-  for (; *String != '\0'; ++String, ++Column) {
-    SetCursorPositionPg1(Row, Column);
-    DrawCharPg1(*String, Color);
-  }
+  DrawStringOnPage(1, String, Row, Column, Color);
 }
 
 void CenterString(const char* String, int Row, int Color) {
