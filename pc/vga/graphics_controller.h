@@ -52,15 +52,14 @@ class GraphicsController {
   MemoryPath memory_path(VideoMemory& memory, const Sequencer& sequencer);
 
  private:
-  // Whether a write mode 0 write simply stores the CPU byte: no set/reset,
-  // rotation, logical function or bit mask. Drawing code nearly always runs
-  // so, and the write path is the hot path of every frame.
-  bool plain_write_mode_0() const { return plain_write_; }
   void update_plain_write();
 
   std::array<std::uint8_t, kRegisters> regs_{};
   std::array<std::uint8_t, 4> latches_{};
   std::uint8_t index_ = 0;
+  // Whether a write mode 0 write simply stores the CPU byte: no set/reset,
+  // rotation, logical function or bit mask. Drawing code nearly always runs
+  // so, and the write path is the hot path of every frame.
   bool plain_write_ = false;
 };
 
