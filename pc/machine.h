@@ -256,7 +256,6 @@ inline Machine& current_machine() {
   if (!detail::g_current_machine) [[unlikely]] detail::no_current_machine();
   return *detail::g_current_machine;
 }
-inline bool has_current_machine() { return detail::g_current_machine != nullptr; }
 
 // Makes a machine current for its lifetime (and restores the previous one).
 class MachineScope {
