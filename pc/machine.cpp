@@ -239,9 +239,10 @@ void Machine::update_speaker() {
 
 // ---- Interrupts ----
 
-// Out of line: the safe points call it only when an interrupt is requested.
+// Out of line: the common safe point calls it only when an interrupt is
+// requested; enable() and the slower paths call it whenever they may have
+// made one deliverable, so it leaves at once when nothing is requested.
 [[gnu::noinline]] void Machine::dispatch_interrupts() {
-  // Every safe point comes here: leave at once when nothing is requested.
   if (pic_.request_bits() == 0) return;
   while (cpu_.interrupts_enabled()) {
     const int irq = pic_.deliverable();
