@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
   // A virtual display of our own, the one the window's tests use.
   const window_test::VirtualDisplay display;
   if (!display.ok()) {
-    std::cerr << "window_bench: Xvfb did not start (is it installed?)\n";
+    std::cerr << "window_bench: Xvfb did not start: " << display.error() << "\n";
     return 1;
   }
 

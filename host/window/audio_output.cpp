@@ -1,6 +1,69 @@
 #include "host/window/audio_output.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace host::window {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A playback device of a sound card (/dev/snd/pcmC<card>D<device>p), or an
+// ALSA configuration of the user's or the system's, which may route ALSA's
+// default output elsewhere.
+bool alsa_may_have_output() {
+  std::error_code ec;
+  for (fs::directory_iterator it("/dev/snd", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind("pcmC", 0) == 0 && name.back() == 'p') return true;
+  }
+  std::vector<fs::path> configs = {"/etc/asound.conf"};
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    configs.push_back(fs::path(home) / ".asoundrc");
+    configs.push_back(fs::path(home) / ".config" / "alsa" / "asoundrc");
+  }
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) configs.push_back(fs::path(xdg) / "alsa" / "asoundrc");
+  for (const fs::path& config : configs) {
+    if (fs::exists(config, ec)) return true;
+  }
+  return false;
+}
+
+// Starts SDL's audio with its current driver choice and opens the device;
+// on failure stops the audio again.
+std::unique_ptr<AudioOutput> start_with_driver(std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<AudioOutput> output = AudioOutput::open(error);
+  if (!output) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return output;
+}
+
+}  // namespace
+
+std::unique_ptr<AudioOutput> AudioOutput::start_sound(std::string& problem) {
+  std::string error;
+  if (const char* chosen = std::getenv("SDL_AUDIODRIVER"); chosen && *chosen) {
+    std::unique_ptr<AudioOutput> output = start_with_driver(error);
+    if (!output) problem = std::string("no sound device with SDL_AUDIODRIVER=") + chosen + " (" + error + ")";
+    return output;
+  }
+  for (const char* driver : {"pipewire", "pulseaudio"}) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
+    if (std::unique_ptr<AudioOutput> output = start_with_driver(error)) return output;
+  }
+  if (!alsa_may_have_output()) {
+    problem = "no sound device (no sound server answered and there is no sound card)";
+    return nullptr;
+  }
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, "alsa");
+  if (std::unique_ptr<AudioOutput> output = start_with_driver(error)) return output;
+  problem = "no sound device (no sound server answered, and the sound card did not open: " + error + ")";
+  return nullptr;
+}
 
 std::unique_ptr<AudioOutput> AudioOutput::open(std::string& error) {
   SDL_AudioSpec want{};

@@ -19,6 +19,15 @@ inline constexpr int kAudioRateHz = 48'000;
 
 class AudioOutput {
  public:
+  // Starts SDL's audio and opens the output device: with the driver the
+  // user chose in SDL_AUDIODRIVER, or else with the first of the sound
+  // servers (PipeWire, PulseAudio), then ALSA, that opens one. ALSA is asked
+  // only when there is a sound card or an ALSA configuration to name another
+  // output, since without one it prints its errors on the terminal. Nothing
+  // (and `problem` says in one phrase why, starting "no sound device") if
+  // none opens; SDL's audio is then stopped again.
+  static std::unique_ptr<AudioOutput> start_sound(std::string& problem);
+
   // Opens the default output device; nothing (and `error` says why) if there
   // is none. The SDL audio subsystem must be initialised.
   static std::unique_ptr<AudioOutput> open(std::string& error);

@@ -16,6 +16,7 @@
 #include "host/session.h"
 #include "host/square_wave.h"
 #include "host/window/audio_output.h"
+#include "host/window/display_check.h"
 #include "host/window/event_wait.h"
 #include "host/window/key_input.h"
 #include "host/window/presenter.h"
@@ -477,18 +478,13 @@ int run_window(const Options& options, int (*entry)(), std::ostream& out, std::o
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The window surface itself (on X11 a shared-memory image), not a renderer.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    return fail(std::string("cannot open a window: ") + SDL_GetError() + " (--headless runs without one)", 1);
-  }
+  if (std::string problem = prepare_video_driver(); !problem.empty()) return fail(problem, 1);
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(video_start_failure(SDL_GetError()), 1);
   std::unique_ptr<AudioOutput> audio;
   {
     std::string problem;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      problem = SDL_GetError();
-    } else {
-      audio = AudioOutput::open(problem);
-    }
-    if (!audio) err << kPrefix << "no sound device (" << problem << "): running silent" << std::endl;
+    audio = AudioOutput::start_sound(problem);
+    if (!audio) err << kPrefix << problem << ": running silent" << std::endl;
   }
 
   int width = 0, height = 0;

@@ -43,7 +43,7 @@ class WindowOnXvfb : public ::testing::Test {
       GTEST_SKIP() << "Xvfb or xdotool is not installed";
     }
     display_ = std::make_unique<VirtualDisplay>();
-    ASSERT_TRUE(display_->ok()) << "Xvfb did not start";
+    ASSERT_TRUE(display_->ok()) << "Xvfb did not start: " << display_->error();
     dir_ = fs::temp_directory_path() / ("brelk_window_" + std::to_string(::getpid()) + "_" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
@@ -65,12 +65,19 @@ class WindowOnXvfb : public ::testing::Test {
     return args;
   }
 
-  void start(const std::string& program, const std::vector<std::string>& extra = {}) {
-    child_ = std::make_unique<Child>(host_args(program, extra),
-                                     std::map<std::string, std::string>{{"DISPLAY", display_->name()},
-                                                                        {"SDL_AUDIODRIVER", "dummy"},
-                                                                        {"LSAN_OPTIONS", "suppressions=" + (dir_ / "lsan.supp").string()}},
-                                     dir_);
+  // Starts the test host on the display, with SDL's silent sound driver
+  // unless `audio_driver` names another one ("": none chosen).
+  void start(const std::string& program, const std::vector<std::string>& extra = {},
+             const std::string& audio_driver = "dummy") {
+    std::map<std::string, std::string> env{{"DISPLAY", display_->name()},
+                                           {"LSAN_OPTIONS", "suppressions=" + (dir_ / "lsan.supp").string()}};
+    std::vector<std::string> unset = {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY"};
+    if (audio_driver.empty()) {
+      unset.push_back("SDL_AUDIODRIVER");
+    } else {
+      env["SDL_AUDIODRIVER"] = audio_driver;
+    }
+    child_ = std::make_unique<Child>(host_args(program, extra), env, dir_, unset);
   }
 
   // Waits until the window is on the display.
@@ -179,6 +186,46 @@ TEST_F(WindowOnXvfb, ClosingTheWindowTakesTheControlBreakPathUnpaced) {
   EXPECT_LT(took, 1400ms);
 }
 #endif
+
+// Standard error's lines, each checked to be the program's own.
+std::vector<std::string> own_lines(const std::string& err) {
+  std::vector<std::string> lines;
+  std::istringstream in(err);
+  for (std::string line; std::getline(in, line);) {
+    EXPECT_EQ(line.rfind("brelk-attack: ", 0), 0u) << "not the program's own line: " << line;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST_F(WindowOnXvfb, TheSoundDriversOwnMessagesStayOffTheTerminal) {
+  // No driver chosen: the sound servers, then ALSA if there is a sound card.
+  // Whatever this machine has, the terminal sees at most the program's own
+  // line that it runs silent.
+  std::ofstream(dir_ / "esc.keys") << "300 key Esc\n";
+  start("echo", {"--keys", (dir_ / "esc.keys").string()}, "");
+  const ProcessResult r = child_->wait(10s);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "READY\n\nGOODBYE\n") << r.err;
+  const std::vector<std::string> lines = own_lines(r.err);
+  ASSERT_LE(lines.size(), 1u) << r.err;
+  if (!lines.empty()) {
+    EXPECT_EQ(lines[0].rfind("brelk-attack: no sound device (", 0), 0u) << r.err;
+    EXPECT_NE(lines[0].find("): running silent"), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(WindowOnXvfb, ASoundDriverTheUserChoseIsUsedAndNamedWhenItFails) {
+  std::ofstream(dir_ / "esc.keys") << "300 key Esc\n";
+  start("echo", {"--keys", (dir_ / "esc.keys").string()}, "no-such-driver");
+  const ProcessResult r = child_->wait(10s);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "READY\n\nGOODBYE\n") << r.err;
+  const std::vector<std::string> lines = own_lines(r.err);
+  ASSERT_EQ(lines.size(), 1u) << r.err;
+  EXPECT_EQ(lines[0].rfind("brelk-attack: no sound device with SDL_AUDIODRIVER=no-such-driver (", 0), 0u) << r.err;
+  EXPECT_NE(lines[0].find("): running silent"), std::string::npos) << r.err;
+}
 
 TEST_F(WindowOnXvfb, RecordedSessionReplaysHeadlessTheSame) {
   const fs::path recording = dir_ / "session.keys";

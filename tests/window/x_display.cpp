@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -44,30 +47,93 @@ std::vector<char*> c_strings(std::vector<std::string>& v) {
   return out;
 }
 
+// What Xvfb wrote, shortened to its first and last lines when long (its
+// usage text runs to a hundred lines; the reason comes last).
+std::string shortened(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  constexpr std::size_t kHead = 2, kTail = 10;
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines.size() > kHead + kTail + 1 && i == kHead) {
+      out += "[...]\n";
+      i = lines.size() - kTail;
+    }
+    out += lines[i] + "\n";
+  }
+  return out;
+}
+
 }  // namespace
 
-VirtualDisplay::VirtualDisplay() {
-  if (!on_path("Xvfb")) return;
+VirtualDisplay::VirtualDisplay(const std::vector<std::string>& extra_args) {
+  if (!on_path("Xvfb")) {
+    error_ = "Xvfb is not installed (not found on PATH)";
+    return;
+  }
+  std::vector<std::string> args = {"Xvfb", "-displayfd", "", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+  args.insert(args.end(), extra_args.begin(), extra_args.end());
+  // Xvfb's output goes to a file of its own (already unlinked), read if it fails.
+  std::string log_name = (fs::temp_directory_path() / "brelk_xvfb_XXXXXX").string();
+  const int log = ::mkstemp(log_name.data());
+  if (log < 0) {
+    error_ = "cannot create a file for Xvfb's output in " + fs::temp_directory_path().string() + ": " +
+             std::strerror(errno);
+    return;
+  }
+  ::unlink(log_name.c_str());
   int fds[2];
-  if (::pipe(fds) != 0) return;
+  if (::pipe(fds) != 0) {
+    error_ = std::string("cannot create a pipe: ") + std::strerror(errno);
+    ::close(log);
+    return;
+  }
+  args[2] = std::to_string(fds[1]);
+  auto argv = c_strings(args);
   pid_ = ::fork();
   if (pid_ == 0) {
     ::close(fds[0]);
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    const std::string fd = std::to_string(fds[1]);
-    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
+    ::dup2(log, 1);
+    ::dup2(log, 2);
+    ::execvp("Xvfb", argv.data());
+    std::fprintf(stderr, "cannot run Xvfb: %s\n", std::strerror(errno));
     ::_exit(127);
   }
   ::close(fds[1]);
-  // Xvfb writes the display number once it accepts clients.
+  // Xvfb writes the display number once it accepts clients, and closes the
+  // pipe when it ends.
   std::string number;
   char c;
-  while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  while (pid_ > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
   ::close(fds[0]);
-  if (!number.empty()) name_ = ":" + number;
+  if (!number.empty()) {
+    name_ = ":" + number;
+    ::close(log);
+    return;
+  }
+  if (pid_ < 0) {
+    error_ = std::string("cannot start Xvfb: ") + std::strerror(errno);
+    ::close(log);
+    return;
+  }
+  int status = 0;
+  if (::waitpid(pid_, &status, WNOHANG) == 0) {
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, &status, 0);
+    error_ = "Xvfb closed its display pipe without a display number";
+  } else if (WIFEXITED(status)) {
+    error_ = "Xvfb exited with status " + std::to_string(WEXITSTATUS(status));
+  } else {
+    error_ = "Xvfb ended by signal " + std::to_string(WTERMSIG(status));
+  }
+  pid_ = -1;
+  std::string output;
+  char buffer[4096];
+  ssize_t n;
+  for (off_t at = 0; (n = ::pread(log, buffer, sizeof buffer, at)) > 0; at += n) output.append(buffer, n);
+  ::close(log);
+  error_ += output.empty() ? std::string(" and wrote nothing") : ":\n" + shortened(output);
 }
 
 VirtualDisplay::~VirtualDisplay() {
@@ -79,14 +145,14 @@ VirtualDisplay::~VirtualDisplay() {
 }
 
 Child::Child(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-             const fs::path& dir)
+             const fs::path& dir, const std::vector<std::string>& unset)
     : out_(dir / "child.out"), err_(dir / "child.err") {
   std::vector<std::string> argv = args;
   std::vector<std::string> envp;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
     const std::string key = entry.substr(0, entry.find('='));
-    if (!env.count(key)) envp.push_back(entry);
+    if (!env.count(key) && std::find(unset.begin(), unset.end(), key) == unset.end()) envp.push_back(entry);
   }
   for (const auto& [k, v] : env) envp.push_back(k + "=" + v);
   auto a = c_strings(argv);

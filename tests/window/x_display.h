@@ -17,16 +17,22 @@ bool on_path(const std::string& program);
 
 class VirtualDisplay {
  public:
-  VirtualDisplay();  // starts Xvfb; ok() tells whether it did
+  // Starts Xvfb (with `extra_args` after its usual ones); ok() tells whether
+  // it did, error() why not.
+  explicit VirtualDisplay(const std::vector<std::string>& extra_args = {});
   ~VirtualDisplay();
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
   bool ok() const { return !name_.empty(); }
   const std::string& name() const { return name_; }  // ":NN"
+  // When it did not start: how Xvfb ended and its own error output (the
+  // first and last lines of a long one).
+  const std::string& error() const { return error_; }
 
  private:
   pid_t pid_ = -1;
   std::string name_;
+  std::string error_;
 };
 
 struct ProcessResult {
@@ -37,10 +43,10 @@ struct ProcessResult {
 
 class Child {
  public:
-  // Starts `args` with `env` added to the environment; its output goes to
-  // files in `dir`.
+  // Starts `args` with `env` added to the environment and the variables
+  // named in `unset` taken out of it; its output goes to files in `dir`.
   Child(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-        const std::filesystem::path& dir);
+        const std::filesystem::path& dir, const std::vector<std::string>& unset = {});
   ~Child();
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
