@@ -169,7 +169,8 @@ TEST_P(ColourPageStateTest, ChangesBxOnlyWithAVga) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, ColourPageStateTest,
-                         ::testing::Values(PalettePageCase{true, 0x0000}, PalettePageCase{false, 0xFFFF}));
+                         ::testing::Values(PalettePageCase{true, 0x0000}, PalettePageCase{false, 0xFFFF}),
+                         [](const auto& info) { return info.param.has_vga ? "WithVga" : "WithoutVga"; });
 
 TEST(BiosClockTest, RealTimeClockServicesAnswerInBcd) {
   pc::MachineConfig config;

@@ -114,7 +114,16 @@ INSTANTIATE_TEST_SUITE_P(Positions, PlanarPlacementTest,
                          ::testing::Values(Placement{0, 0, 0, 0, 0}, Placement{5, 3, 0, 0, 4800},
                                            Placement{-1, 10, 0, 0, 4800}, Placement{-6, 0, 0, 0, 0},  // wraps below 0
                                            Placement{318, 100, 0, 0, 19200},  // runs into the next line
-                                           Placement{102, 60, 3, 7, 25600}, Placement{3, 239, 0, 0, 60000}));
+                                           Placement{102, 60, 3, 7, 25600}, Placement{3, 239, 0, 0, 60000}),
+                         [](const auto& info) {
+                           const Placement& pl = info.param;
+                           auto number = [](int v) { return v < 0 ? "minus" + std::to_string(-v) : std::to_string(v); };
+                           std::string name = "at_" + number(pl.x) + "_" + number(pl.y);
+                           if (pl.origin_x != 0 || pl.origin_y != 0) {
+                             name += "_origin_" + number(pl.origin_x) + "_" + number(pl.origin_y);
+                           }
+                           return name + "_page_" + std::to_string(pl.page);
+                         });
 
 struct ClipCase {
   const char* name;

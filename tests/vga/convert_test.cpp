@@ -1,6 +1,8 @@
 // Converting linear bitmaps to planar and video-memory form.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/vga/bitmap_support.h"
 #include "tests/vga/vga_test_support.h"
 #include "vga/BITBLT.h"
@@ -50,7 +52,16 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LinearToPlanarTest,
                          ::testing::Values(Size{16, 16, 0, 0},   // a tile: no padding
                                            Size{7, 14, 0, 0},    // a bomb: one padded column
                                            Size{7, 5, 3, -2},    // a plate, with a hot spot
-                                           Size{1, 3, 0, 0}, Size{5, 1, 0, 0}, Size{30, 3, 1, 1}));
+                                           Size{1, 3, 0, 0}, Size{5, 1, 0, 0}, Size{30, 3, 1, 1}),
+                         [](const auto& info) {
+                           const Size& s = info.param;
+                           auto number = [](int v) { return v < 0 ? "minus" + std::to_string(-v) : std::to_string(v); };
+                           std::string name = std::to_string(s.width) + "x" + std::to_string(s.height);
+                           if (s.origin_x != 0 || s.origin_y != 0) {
+                             name += "_origin_" + number(s.origin_x) + "_" + number(s.origin_y);
+                           }
+                           return name;
+                         });
 
 TEST_F(ConvertTest, TwoConversionsAreIndependent) {
   TestBitmap linear(7, 14, pattern_pixel);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "tests/vga/vga_test_support.h"
 #include "vga/PALETTE.h"
@@ -200,7 +201,13 @@ INSTANTIATE_TEST_SUITE_P(Fades, FadeTest,
                                            FadeCase{20, 100, 1000, 61, false},
                                            FadeCase{0, 128, 500, 31, false},   // the largest one-retrace block
                                            FadeCase{100, 129, 500, 16, true},  // halves of 64 and 65 entries
-                                           FadeCase{7, 1, 17, 2, false}));
+                                           FadeCase{7, 1, 17, 2, false}),
+                         [](const auto& info) {
+                           const FadeCase& fc = info.param;
+                           return "entries" + std::to_string(fc.start) + "_to_" +
+                                  std::to_string(fc.start + fc.length - 1) + "_in_" +
+                                  std::to_string(fc.milliseconds) + "ms";
+                         });
 
 }  // namespace
 }  // namespace brelk_test
