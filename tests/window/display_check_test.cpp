@@ -63,7 +63,7 @@ class NoDisplay : public ::testing::Test {
   // variables taken out of its environment unless `env` sets them.
   window_test::ProcessResult run(std::map<std::string, std::string> env) {
     env["SDL_AUDIODRIVER"] = "dummy";
-    env["LSAN_OPTIONS"] = "suppressions=" + (dir_ / "lsan.supp").string();
+    env["LSAN_OPTIONS"] = "suppressions=" + (dir_ / "lsan.supp").string() + ":print_suppressions=0";
     std::vector<std::string> unset;
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
       if (!env.count(name)) unset.push_back(name);

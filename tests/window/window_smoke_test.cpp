@@ -69,8 +69,11 @@ class WindowOnXvfb : public ::testing::Test {
   // unless `audio_driver` names another one ("": none chosen).
   void start(const std::string& program, const std::vector<std::string>& extra = {},
              const std::string& audio_driver = "dummy") {
-    std::map<std::string, std::string> env{{"DISPLAY", display_->name()},
-                                           {"LSAN_OPTIONS", "suppressions=" + (dir_ / "lsan.supp").string()}};
+    // LeakSanitizer's list of the suppressions it used would mix with the
+    // program's standard error, which the tests read.
+    std::map<std::string, std::string> env{
+        {"DISPLAY", display_->name()},
+        {"LSAN_OPTIONS", "suppressions=" + (dir_ / "lsan.supp").string() + ":print_suppressions=0"}};
     std::vector<std::string> unset = {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY"};
     if (audio_driver.empty()) {
       unset.push_back("SDL_AUDIODRIVER");
