@@ -117,8 +117,14 @@ VirtualDisplay::VirtualDisplay(const std::vector<std::string>& extra_args) {
     ::close(log);
     return;
   }
+  // The pipe closes as Xvfb ends; give it a moment to be gone.
   int status = 0;
-  if (::waitpid(pid_, &status, WNOHANG) == 0) {
+  bool ended = false;
+  for (int i = 0; i < 500 && !ended; ++i) {
+    ended = ::waitpid(pid_, &status, WNOHANG) == pid_;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!ended) {
     ::kill(pid_, SIGTERM);
     ::waitpid(pid_, &status, 0);
     error_ = "Xvfb closed its display pipe without a display number";
