@@ -30,6 +30,18 @@ bool alsa_may_have_output() {
   return false;
 }
 
+// A PipeWire server to connect to: one named in PIPEWIRE_REMOTE, or the
+// default socket in the runtime directory. Without one the PipeWire library
+// prints its own complaints on the terminal (a missing client configuration,
+// for instance), so it is not asked.
+bool pipewire_may_answer() {
+  if (const char* remote = std::getenv("PIPEWIRE_REMOTE"); remote && *remote) return true;
+  const char* dir = std::getenv("PIPEWIRE_RUNTIME_DIR");
+  if (!dir || !*dir) dir = std::getenv("XDG_RUNTIME_DIR");
+  std::error_code ec;
+  return dir && *dir && fs::exists(fs::path(dir) / "pipewire-0", ec);
+}
+
 // Starts SDL's audio with its current driver choice and opens the device;
 // on failure stops the audio again.
 std::unique_ptr<AudioOutput> start_with_driver(std::string& error) {
@@ -51,10 +63,12 @@ std::unique_ptr<AudioOutput> AudioOutput::start_sound(std::string& problem) {
     if (!output) problem = std::string("no sound device with SDL_AUDIODRIVER=") + chosen + " (" + error + ")";
     return output;
   }
-  for (const char* driver : {"pipewire", "pulseaudio"}) {
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
+  if (pipewire_may_answer()) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "pipewire");
     if (std::unique_ptr<AudioOutput> output = start_with_driver(error)) return output;
   }
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, "pulseaudio");
+  if (std::unique_ptr<AudioOutput> output = start_with_driver(error)) return output;
   if (!alsa_may_have_output()) {
     problem = "no sound device (no sound server answered and there is no sound card)";
     return nullptr;

@@ -21,11 +21,12 @@ class AudioOutput {
  public:
   // Starts SDL's audio and opens the output device: with the driver the
   // user chose in SDL_AUDIODRIVER, or else with the first of the sound
-  // servers (PipeWire, PulseAudio), then ALSA, that opens one. ALSA is asked
-  // only when there is a sound card or an ALSA configuration to name another
-  // output, since without one it prints its errors on the terminal. Nothing
-  // (and `problem` says in one phrase why, starting "no sound device") if
-  // none opens; SDL's audio is then stopped again.
+  // servers (PipeWire, PulseAudio), then ALSA, that opens one. A library
+  // that prints its own errors on the terminal when there is nothing to
+  // reach is asked only when there may be: PipeWire when its socket is
+  // there, ALSA when there is a sound card or an ALSA configuration to name
+  // another output. Nothing (and `problem` says in one phrase why, starting
+  // "no sound device") if none opens; SDL's audio is then stopped again.
   static std::unique_ptr<AudioOutput> start_sound(std::string& problem);
 
   // Opens the default output device; nothing (and `error` says why) if there
