@@ -468,6 +468,8 @@ int run_window(const Options& options, int (*entry)(), std::ostream& out, std::o
   settings.stop_after = options.stop_after_given ? options.stop_after_ms * pc::kNanosPerMilli : pc::kNever;
   const bool keep_timeline = settings.audio.has_value();
 
+  // No display: said before anything is opened or written.
+  if (std::string problem = prepare_video_driver(); !problem.empty()) return fail(problem, 1);
   Recorder recorder;
   if (options.record) {
     if (std::string problem = recorder.open(*options.record, settings.machine.rtc_start); !problem.empty()) {
@@ -478,7 +480,6 @@ int run_window(const Options& options, int (*entry)(), std::ostream& out, std::o
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The window surface itself (on X11 a shared-memory image), not a renderer.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (std::string problem = prepare_video_driver(); !problem.empty()) return fail(problem, 1);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(video_start_failure(SDL_GetError()), 1);
   std::unique_ptr<AudioOutput> audio;
   {
