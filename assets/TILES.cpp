@@ -146,9 +146,8 @@ constinit LinearArt<16, 16> TILE7 = MakeLinearArt<16, 16>({
 
 #undef SPARKLE_INKS
 
-// A distant ringed planet in the dim greys 9, 10 and 11 (the bomb shading
-// colours), lit from the upper left, with a white glint; its ring passes
-// behind it at the sides and in front of it across the middle.
+// A far galaxy seen at a slant: a small lens of the dim greys 9, 10 and 11
+// (the bomb shading colours) round a white core.
 constinit LinearArt<16, 16> TILE5 = MakeLinearArt<16, 16>({
     "................",
     "................",
@@ -156,12 +155,12 @@ constinit LinearArt<16, 16> TILE5 = MakeLinearArt<16, 16>({
     "................",
     "................",
     "................",
-    "......bbb.......",
-    ".....bc#cb......",
-    "..a..bccbb..a...",
-    ".ccccccccccccc..",
-    ".....abbba......",
-    "......aaa.......",
+    "................",
+    "........aab.....",
+    "......abc#ca....",
+    ".....abaa.......",
+    "................",
+    "................",
     "................",
     "................",
     "................",

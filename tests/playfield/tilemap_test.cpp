@@ -136,6 +136,10 @@ TEST_F(TileTest, NewMapRowDrawsAllTwentyColumnsWithTheirCopies) {
 }
 
 TEST_F(TileTest, LoadTilesStoresTheTenTilesFromAddress55680) {
+  for (auto*& t : Tile) {
+    farfree(t);
+    t = nullptr;
+  }
   loadtiles();
   LINEAR_BITMAP* const art[kTiles] = {TILE0, TILE1, TILE2, TILE3, TILE4, TILE5, TILE6, TILE7, TILE8, TILE9};
   for (int k = 0; k < kTiles; ++k) {
