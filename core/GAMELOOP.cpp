@@ -37,7 +37,9 @@ constexpr char kSpace = 32;
 constexpr char kNoAnswer = 16;  // none of Enter, Space and Escape
 constexpr int kLastLevel = 12;
 
-void SetUpGame() {
+}  // namespace
+
+void setupgame() {
   Red = {42, 0, 0};
   GameOver = FALSE;
   ShowLetters = TRUE;
@@ -82,13 +84,15 @@ void SetUpGame() {
   RetraceCount = 2;
   RetraceTimerInit(RetraceProc);
   RetraceOn = TRUE;
+}
 
+void startprompt() {
   const int answer = query(level);
   BrightRedEntry(p, 4);
   key = static_cast<char>(answer);
 }
 
-void TearDownGame() {
+void teardowngame() {
   RetraceTimerStop();
   RetraceOn = FALSE;
   if (GameOver) gameover();
@@ -114,6 +118,8 @@ void TearDownGame() {
   freeletters();
   // The hall of fame: LoadHighScores(), NewHighScore(score), SaveHighScores().
 }
+
+namespace {
 
 // Enter at the prompt: the level just played again, from its start.
 void RepeatLevel() {
@@ -233,9 +239,10 @@ void playframe() {
 }
 
 void play() {
-  SetUpGame();
+  setupgame();
+  startprompt();
   while (key != kEscape) playframe();
-  TearDownGame();
+  teardowngame();
 }
 
 }  // namespace brelk

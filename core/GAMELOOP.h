@@ -16,8 +16,18 @@ void play();
 // last flip, re-arms the one-shot and animates the shield band.
 void RetraceProc();
 
-// One frame of the loop, from the motion step to marking the frame ready.
+// The steps of play, in order:
+// The set-up: game variables, the letter list from `level`, the playfield
+// and status panel drawn, the first wave dealt, the retrace timer running.
+void setupgame();
+// The start prompt; its answer goes to `key`.
+void startprompt();
+// One pass of the frame loop, from the motion step to marking the frame ready.
 void playframe();
+// The teardown: the timer removed, the game-over banner if the game was
+// lost, the game's bitmaps, tiles and letter list released, the speaker
+// silenced.
+void teardowngame();
 
 // Between levels (while `finished`): the next level's keys and number, the
 // extra shield for a clean level, the prompt, and continuing, repeating or

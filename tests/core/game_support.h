@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <array>
+#include <cstdlib>
 #include <string>
 
 #include "core/COLORS.h"
@@ -102,5 +104,110 @@ inline std::string script_of(const std::string& alphabet) {
   for (int i = 0; i < 1176; ++i) s += alphabet[static_cast<std::size_t>(i) % alphabet.size()];
   return s + "\n";
 }
+
+}  // namespace game_test
+
+#include "core/GAMELOOP.h"
+#include "core/SPRITES.h"
+#include "pc/keyboard.h"
+#include "pc/vga/vga.h"
+#include "playfield/TILEMAP.h"
+
+namespace game_test {
+
+// A game set up on the machine as play() sets it up (playfield drawn,
+// retrace timer running), driven frame by frame in virtual time.
+struct PlayRig : GameFixture {
+  bool torn_down = false;
+
+  // Sets the game up with `script` (the shipped one by default) from `level`.
+  void start(std::int16_t from_level = 1, const std::string& script = "") {
+    if (script.empty()) {
+      const char* root = std::getenv("BRELK_SOURCE_DIR");
+      fs::copy_file(fs::path(root ? root : ".") / "data" / "lev1.dat", dir / "lev1.dat",
+                    fs::copy_options::overwrite_existing);
+    } else {
+      write_script(script);
+    }
+    brelk::level = from_level;
+    brelk::setupgame();
+  }
+  ~PlayRig() override {
+    if (!torn_down && brelk::head != nullptr) brelk::teardowngame();
+  }
+  void teardown() {
+    brelk::teardowngame();
+    torn_down = true;
+  }
+
+  // A key pressed on the PC's keyboard.
+  void press(pc::PcKey k, pc::Modifiers mods = {}) { m.press_key(k, mods); }
+  void press_space() { press(pc::PcKey::kSpace); }
+  void press_enter() { press(pc::PcKey::kEnter); }
+  void press_escape() { press(pc::PcKey::kEsc); }
+  void press_char(char ch) { press(key_of(ch), pc::Modifiers{.shift = needs_shift(ch)}); }
+  static bool needs_shift(char ch) { return std::string(":<>?\"").find(ch) != std::string::npos; }
+  static pc::PcKey key_of(char ch) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    const std::string letters = "qwertyuiopasdfghjklzxcvbnm";
+    constexpr pc::PcKey kLetterKeys[] = {
+        pc::PcKey::kQ, pc::PcKey::kW, pc::PcKey::kE, pc::PcKey::kR, pc::PcKey::kT, pc::PcKey::kY, pc::PcKey::kU,
+        pc::PcKey::kI, pc::PcKey::kO, pc::PcKey::kP, pc::PcKey::kA, pc::PcKey::kS, pc::PcKey::kD, pc::PcKey::kF,
+        pc::PcKey::kG, pc::PcKey::kH, pc::PcKey::kJ, pc::PcKey::kK, pc::PcKey::kL, pc::PcKey::kZ, pc::PcKey::kX,
+        pc::PcKey::kC, pc::PcKey::kV, pc::PcKey::kB, pc::PcKey::kN, pc::PcKey::kM};
+    const auto at = letters.find(ch);
+    if (at != std::string::npos) return kLetterKeys[at];
+    switch (ch) {
+      case ';': case ':': return pc::PcKey::kSemicolon;
+      case ',': case '<': return pc::PcKey::kComma;
+      case '.': case '>': return pc::PcKey::kPeriod;
+      case '/': case '?': return pc::PcKey::kSlash;
+      case '\'': case '"': return pc::PcKey::kQuote;
+      default: return pc::PcKey::kSpace;
+    }
+  }
+
+  // Answers the start prompt with Space.
+  void begin() {
+    press_space();
+    brelk::startprompt();
+  }
+  void frame(int n = 1) {
+    for (int i = 0; i < n; ++i) brelk::playframe();
+  }
+
+  // Slot `slot` as a live bomb carrying `ch` at (sx, sy), drawn on both
+  // pages so that it moves from the next frame on.
+  void place(int slot, char ch, std::int16_t sx, std::int16_t sy, std::int16_t speed = 1) {
+    brelk::letters[slot].ch = ch;
+    brelk::letters[slot].active = 5;
+    brelk::x[slot] = sx;
+    brelk::y[slot] = sy;
+    brelk::vy[slot] = speed;
+    brelk::erasebomb[slot] = 0;
+    dos::farfree(brelk::PlanarLetterBitmap[slot]);
+    brelk::PlanarLetterBitmap[slot] = brelk::DrawCharBomb(ch, sy);
+  }
+  // Every slot free and still, as between levels.
+  void clear_slots() {
+    for (int i = 0; i < brelk::kSlots; ++i) {
+      brelk::letters[i].active = 0;
+      brelk::erasebomb[i] = 0;
+    }
+  }
+
+  // The palette index at (px, py) of a page's playfield window, from video memory.
+  std::uint8_t page_pixel(int page, int px, int py) {
+    const auto offset = static_cast<std::uint16_t>(brelk::PageOffset[page] + py * 80 + px / 4);
+    return m.vga().plane_byte(px % 4, offset);
+  }
+  // The picture the monitor shows now.
+  pc::Picture screen() {
+    pc::Picture picture;
+    m.vga().scan_out(m.now(), picture);
+    return picture;
+  }
+  std::array<std::uint8_t, 3> dac(int entry) { return m.vga().dac_entry(entry); }
+};
 
 }  // namespace game_test
