@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/BRELK.h"
 #include "core/COLORS.h"
 #include "core/GAMEVARS.h"
 #include "core/LETTERS.h"
@@ -77,6 +78,11 @@ inline void reset_game_globals() {
   SoundOn = TRUE;
   ShowLetters = TRUE;
   c = 0;
+  // As main sets them before anything else.
+  White = {42, 42, 42};
+  Green = {0, 42, 0};
+  Yellow = {63, 63, 21};
+  Red = {42, 0, 0};
 }
 
 // A machine of its own in a temporary folder, with fresh game variables.
