@@ -109,6 +109,26 @@ TEST_F(WholeGameTest, LevelOneTypedThroughToTheBetweenLevelPrompt) {
   EXPECT_NE(output.find("THANK YOU for playing"), std::string::npos);
 }
 
+TEST_F(WholeGameTest, AllTwelveLevelsTypedThroughAndTheGameEndsAfterTheLast) {
+  std::ifstream in(dir / "lev1.dat");
+  const std::string levels((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string script = "8300 key Space\n";
+  for (int level = 1; level <= 12; ++level) {
+    for (int i = 0; i < 98; ++i) script += std::string("+150 key ") + levels[static_cast<std::size_t>((level - 1) * 98 + i)] + "\n";
+    // The level's last bombs have landed or been hit: the between-level prompt.
+    script += at("+10000", ("prompt" + std::to_string(level) + ".png").c_str());
+    script += "+100 key Space\n";
+  }
+  ASSERT_EQ(run(script), 0) << output;
+  for (int level = 1; level <= 11; ++level) {
+    const Rgb prompt = shot(("prompt" + std::to_string(level) + ".png").c_str());
+    ASSERT_EQ(prompt.width, 320) << level;
+    EXPECT_GT(prompt.count(26, 116, 290, 123, kYellow), 150) << "the prompt after level " << level;
+  }
+  EXPECT_FALSE(fs::exists(dir / "prompt12.png")) << "no prompt after level 12: the program had ended";
+  EXPECT_NE(output.find("THANK YOU for playing"), std::string::npos);
+}
+
 TEST_F(WholeGameTest, BombsLeftToFallEndTheGameWithTheBanner) {
   std::string script = "8300 key Space\n";
   script += at("+11000", "banner.png");
