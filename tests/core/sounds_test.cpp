@@ -2,6 +2,8 @@
 // after it, the speaker left on or off, and the 2 ms blip that ends a hit.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/SOUNDS.h"
 #include "pc/pit.h"
 #include "tests/core/game_support.h"
@@ -39,7 +41,10 @@ INSTANTIATE_TEST_SUITE_P(TheSoundTable, SoundStepTest,
                          ::testing::Values(Step{96, 240, true, 95, 0}, Step{95, 280, true, 94, 0},
                                            Step{94, 240, true, 44, 0}, Step{48, 126, true, 44, 0},
                                            Step{44, 144, true, 43, 0}, Step{43, 144, false, 0, 0},
-                                           Step{24, 180, true, 28, 0}, Step{28, 208, false, 0, 2}));
+                                           Step{24, 180, true, 28, 0}, Step{28, 208, false, 0, 2}),
+                         [](const ::testing::TestParamInfo<Step>& info) {
+                           return "State" + std::to_string(info.param.state);
+                         });
 
 using SoundsTest = game_test::GameFixture;
 
