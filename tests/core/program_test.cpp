@@ -28,6 +28,8 @@ constexpr char kExiting[] = "Exiting Brelk Bombs 1.0...";
 // The intro without keys: two 1.5 s fades of all 256 entries (92 retraces
 // each at 70 Hz), three 1.5 s pauses and a last 0.5 s pause.
 constexpr double kIntroMs = 2 * 92 * 1000.0 / 70.086 + 3 * 1500 + 500;
+// The main menu's 1.5 s fade-in.
+constexpr double kMenuFadeMs = 92 * 1000.0 / 70.086;
 
 pc::MachineConfig with_vga(bool vga) {
   pc::MachineConfig config;
@@ -126,6 +128,8 @@ TEST(ProgramTest, NormalEndShowsTheIntroThenTheExitFrameAndReturnsZero) {
   ProgramFixture f(true);
   f.watch_text_screen();
   const Nanos start = f.m.now();
+  // Esc once the intro is over: the main menu fades in and quits.
+  f.at(start + static_cast<Nanos>((kIntroMs + 100) * kNanosPerMilli), [&] { f.m.keyboard().push({0x01, 27}); });
 
   EXPECT_EQ(f.run_main(), 0);
 
@@ -149,7 +153,7 @@ TEST(ProgramTest, NormalEndShowsTheIntroThenTheExitFrameAndReturnsZero) {
   EXPECT_EQ(f.out.find(kExiting), std::string::npos);
   ASSERT_NE(f.frame_seen, kNever);
   EXPECT_NEAR(static_cast<double>(f.m.now() - f.frame_seen) / kNanosPerMilli, 500, 6);
-  EXPECT_NEAR(static_cast<double>(f.m.now() - start) / kNanosPerMilli, kIntroMs + 500, 50);
+  EXPECT_NEAR(static_cast<double>(f.m.now() - start) / kNanosPerMilli, kIntroMs + kMenuFadeMs + 500, 50);
 }
 
 TEST(ProgramTest, ControlBreakDuringTheIntroTakesTheExitPathWithItsPauses) {

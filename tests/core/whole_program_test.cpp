@@ -59,7 +59,8 @@ TEST_F(WholeProgramTest, IntroFadesInHoldsFadesOutAndTheProgramEndsWithTheExitFr
   std::ofstream(script) << "# the intro, watched\n"
                         << "600 shot " << (dir / "fading-in.png").string() << "\n"
                         << "3000 shot " << (dir / "bright.png").string() << "\n"
-                        << "7400 shot " << (dir / "faded-out.png").string() << "\n";
+                        << "7400 shot " << (dir / "faded-out.png").string() << "\n"
+                        << "8500 key Esc\n";
   std::ostringstream out, err;
   const int code = host::run_headless({"--headless", "--dir", dir.string(), "--rtc", "1995-06-01 12:00:00", "--keys",
                                        script.string()},
