@@ -3,7 +3,7 @@
 // fame, the credits, the information screen, and quit.
 #pragma once
 
-#include "screens/KEYCODE_BRIDGE.h"
+#include "core/KEYS.h"
 
 namespace brelk {
 

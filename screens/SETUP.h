@@ -2,7 +2,7 @@
 // of those settings in the game folder, and the starting-level prompt.
 #pragma once
 
-#include "screens/KEYCODE_BRIDGE.h"
+#include "core/KEYS.h"
 
 namespace brelk {
 

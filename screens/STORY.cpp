@@ -3,7 +3,7 @@
 #include "assets/PAGEKEYS.h"
 #include "panel/GAMEPAL.h"
 #include "screens/BOMBFUNC.h"
-#include "screens/KEYCODE_BRIDGE.h"
+#include "core/KEYS.h"
 #include "screens/MAINMENU.h"
 #include "vga/BITBLT.h"
 

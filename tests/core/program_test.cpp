@@ -2,9 +2,12 @@
 // normal end after the main menu, and the control-break path, with its order
 // of steps and its pauses in virtual time.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstring>
+#include <filesystem>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "core/BRELK.h"
 #include "panel/GAMEPAL.h"
 #include "pc/bios.h"
+#include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/runtime.h"
 #include "vga/RETRACE.h"
@@ -31,9 +35,22 @@ constexpr double kIntroMs = 2 * 92 * 1000.0 / 70.086 + 3 * 1500 + 500;
 // The main menu's 1.5 s fade-in.
 constexpr double kMenuFadeMs = 92 * 1000.0 / 70.086;
 
+// A game folder with the shipped level script, since the main menu plays a game.
+std::filesystem::path game_folder() {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() /
+                       ("brelk-program-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                        "-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  fs::copy_file(fs::path(std::getenv("BRELK_SOURCE_DIR")) / "data" / "lev1.dat", dir / "lev1.dat",
+                fs::copy_options::overwrite_existing);
+  return dir;
+}
+
 pc::MachineConfig with_vga(bool vga) {
   pc::MachineConfig config;
   config.has_vga = vga;
+  config.directory = game_folder();
   return config;
 }
 
@@ -43,6 +60,10 @@ struct ProgramFixture {
     std::memset(brelk::GamePalette, 0, sizeof brelk::GamePalette);
     std::memset(brelk::BlackPalette, 0, sizeof brelk::BlackPalette);
     brelk::RetraceOn = FALSE;
+  }
+  ~ProgramFixture() {
+    std::error_code ec;
+    std::filesystem::remove_all(m.config().directory, ec);
   }
 
   pc::Machine m;
