@@ -169,9 +169,9 @@ void OrderGame() {
       {14, 3, "To build and play on Debian or"},
       {15, 3, "Ubuntu, run scripts/play in the"},
       {16, 3, "source folder; scripts/test tests it."},
-      {18, 5, "Scores, settings and levels are in"},
-      {19, 5, "$XDG_DATA_HOME/brelk-attack, else"},
-      {20, 5, "~/.local/share/brelk-attack."},
+      {18, 5, "Files: HI_SCORE.DAT, SETTINGS.DAT"},
+      {19, 5, "and lev1.dat, in brelk-attack under"},
+      {20, 5, "$XDG_DATA_HOME or ~/.local/share."},
   };
   DrawLines(kBody, kStoryColour);
   DrawString("Press ESCape to return to Main Menu", 24, 3, 4);

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -119,26 +120,29 @@ struct ScreenTest : ::testing::Test {
   // played. A screen that waits for more keys than the script has fails the
   // test instead of waiting for ever.
   bool play(const std::function<void()>& fn) {
-    bool running = true;
-    bool blocked = false;
-    int idle_ticks = 0;
-    pc::Scheduler::SourceId feeder = -1;
-    feeder = m.scheduler().add_source([&] {
-      if (!running) return;
+    // The feeder of this call only: one left scheduled by an earlier call
+    // finds its generation gone and stops.
+    const int generation = ++feeder_generation_;
+    blocked_ = false;
+    idle_ticks_ = 0;
+    auto id = std::make_shared<pc::Scheduler::SourceId>(-1);
+    *id = m.scheduler().add_source([this, generation, id] {
+      const pc::Scheduler::SourceId feeder = *id;
+      if (generation != feeder_generation_) return;
       if (steps.empty()) {
-        if (++idle_ticks > 20) throw ScriptExhausted{};
+        if (++idle_ticks_ > 20) throw ScriptExhausted{};
         m.scheduler().schedule(feeder, m.now() + 1000 * pc::kNanosPerMilli);
         return;
       }
       if (m.keyboard().size() > 0 || m.runtime().pending_scan_code >= 0) {
         // The last key has not been taken yet: the next step's time counts
         // from when it is.
-        blocked = true;
+        blocked_ = true;
         m.scheduler().schedule(feeder, m.now() + 10 * pc::kNanosPerMilli);
         return;
       }
-      if (blocked) {
-        blocked = false;
+      if (blocked_) {
+        blocked_ = false;
         m.scheduler().schedule(feeder, m.now() + static_cast<pc::Nanos>(steps.front().after_ms * pc::kNanosPerMilli));
         return;
       }
@@ -150,18 +154,24 @@ struct ScreenTest : ::testing::Test {
       m.scheduler().schedule(feeder, m.now() + static_cast<pc::Nanos>(next * pc::kNanosPerMilli));
     });
     const double first = steps.empty() ? 1000 : steps.front().after_ms;
-    m.scheduler().schedule(feeder, m.now() + static_cast<pc::Nanos>(first * pc::kNanosPerMilli));
+    m.scheduler().schedule(*id, m.now() + static_cast<pc::Nanos>(first * pc::kNanosPerMilli));
+    bool exhausted = false;
     try {
       fn();
     } catch (const ScriptExhausted&) {
-      running = false;
+      exhausted = true;
+    }
+    ++feeder_generation_;
+    if (exhausted) {
       ADD_FAILURE() << "the screen still waits for a key after the script";
       return false;
     }
-    running = false;
     EXPECT_TRUE(steps.empty()) << steps.size() << " steps left when the screen returned";
     return steps.empty();
   }
+  int feeder_generation_ = 0;
+  bool blocked_ = false;
+  int idle_ticks_ = 0;
 
   // ---- What the player sees ----
   pc::Picture picture() {
