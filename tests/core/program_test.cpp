@@ -8,11 +8,13 @@
 #include <cstring>
 #include <filesystem>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "core/BRELK.h"
+#include "core/GAMEVARS.h"
 #include "panel/GAMEPAL.h"
 #include "pc/bios.h"
 #include "pc/keyboard.h"
@@ -175,6 +177,30 @@ TEST(ProgramTest, NormalEndShowsTheIntroThenTheExitFrameAndReturnsZero) {
   ASSERT_NE(f.frame_seen, kNever);
   EXPECT_NEAR(static_cast<double>(f.m.now() - f.frame_seen) / kNanosPerMilli, 500, 6);
   EXPECT_NEAR(static_cast<double>(f.m.now() - start) / kNanosPerMilli, kIntroMs + kMenuFadeMs + 500, 50);
+}
+
+TEST(ProgramTest, SavedSettingsAreInPlaceBeforeTheMenuFirstShows) {
+  ProgramFixture f(true);
+  std::ofstream(f.m.config().directory / "SETTINGS.DAT") << "game_speed=slow\nsprite_speed=fast\nsound=off\n";
+  brelk::frame_skip = 2;
+  brelk::v = 1;
+  brelk::SlowSprites = TRUE;
+  brelk::SoundOn = TRUE;
+  const Nanos start = f.m.now();
+  // As the menu begins to fade in.
+  bool loaded = false, menu_up = false;
+  f.at(start + static_cast<Nanos>((kIntroMs + 20) * kNanosPerMilli), [&] {
+    menu_up = f.m.bios().video_mode() == 0x13;
+    loaded = brelk::frame_skip == 3 && brelk::v == 2 && brelk::SlowSprites == FALSE && brelk::SoundOn == FALSE;
+    f.m.keyboard().push({0x01, 27});
+  });
+  EXPECT_EQ(f.run_main(), 0);
+  EXPECT_TRUE(menu_up);
+  EXPECT_TRUE(loaded);
+  brelk::frame_skip = 2;
+  brelk::v = 1;
+  brelk::SlowSprites = TRUE;
+  brelk::SoundOn = TRUE;
 }
 
 TEST(ProgramTest, ControlBreakDuringTheIntroTakesTheExitPathWithItsPauses) {
