@@ -31,76 +31,76 @@ constinit LinearArt<7, 14> BallBitmap = MakeLinearArt<7, 14>({
 // r: the hot core (4); #, a, b: smoke and debris (8, 9, 10).
 #define FLAME_INKS {{'.', 0}, {'r', 4}, {'#', 8}, {'a', 9}, {'b', 10}, {'f', 250}, {'g', 251}}
 
-// Shown first: the body bursts open.
+// Shown first: the body bursts, fire at its heart, fragments flying off.
 constinit LinearArt<7, 14> Explode_4 = MakeLinearArt<7, 14>({
-    "#.....#",
-    ".a.#.a.",
-    "..#f#..",
-    ".#fgf#.",
-    "#fgrgf#",
-    "fgrrrgf",
-    "fgrrrgf",
-    "fgrrrgf",
-    "fgrrrgf",
-    "#fgrgf#",
-    ".#fgf#.",
-    "..#f#..",
-    ".b.#.b.",
-    "#.....#",
+    "#..g..#",
+    ".#.f.#.",
+    "g.fgf.g",
+    ".f.r.f.",
+    "..frf..",
+    "gfrrrfg",
+    "frr.rrf",
+    "frr.rrf",
+    "gfrrrfg",
+    "..frf..",
+    ".f.r.f.",
+    "g.fgf.g",
+    ".#.f.#.",
+    "#..g..#",
 }, FLAME_INKS);
 
-// The fireball at its widest, debris flying out.
+// The fireball bursts into a ring of flames around a puff of smoke.
 constinit LinearArt<7, 14> Explode_3 = MakeLinearArt<7, 14>({
-    "a..#..b",
-    "...f...",
-    ".f.g.f.",
-    "..fgf..",
-    ".fgrgf.",
-    "fgrrrgf",
-    "grr.rrg",
-    "gr...rg",
-    "grr.rrg",
-    "fgrrrgf",
-    ".fgrgf.",
-    "..fgf..",
-    ".f.g.f.",
-    "b..#..a",
+    "f..g..f",
+    ".g.f.g.",
+    "..g.g..",
+    "gf...fg",
+    ".r...r.",
+    "f.....f",
+    "r..#..r",
+    "r.#a#.r",
+    "f..#..f",
+    ".r...r.",
+    "gf...fg",
+    "..g.g..",
+    ".g.f.g.",
+    "f..g..f",
 }, FLAME_INKS);
 
-// Breaking up into a ring of flames.
+// Smoke, with the last embers thrown out.
 constinit LinearArt<7, 14> Explode_2 = MakeLinearArt<7, 14>({
-    "#.....#",
-    "...f...",
-    ".f...f.",
-    "..g.g..",
-    ".g...g.",
-    "f..r..f",
-    ".r...r.",
-    "g.....g",
-    ".r...r.",
-    "f..r..f",
-    ".g...g.",
-    "..g.g..",
-    ".f...f.",
-    "#..f..#",
-}, FLAME_INKS);
-
-// The last sparks.
-constinit LinearArt<7, 14> Explode_1 = MakeLinearArt<7, 14>({
+    "g.....f",
+    "...a...",
+    ".f...g.",
+    "..#.#..",
+    "g.aba.f",
+    ".#b.b#.",
+    "..a.a..",
+    "f.#b#.g",
+    ".a...a.",
+    "..#.#..",
+    ".g...f.",
+    "...a...",
     "f.....g",
     ".......",
-    "...g...",
+}, FLAME_INKS);
+
+// The smoke thins out.
+constinit LinearArt<7, 14> Explode_1 = MakeLinearArt<7, 14>({
     ".......",
-    ".f...r.",
+    "...#...",
     ".......",
-    "...r...",
-    "g......",
-    "......f",
-    "..r....",
-    ".......",
+    ".#...#.",
+    "...a...",
+    "..#.#..",
+    ".#...#.",
+    "...#...",
+    "..f....",
+    ".....#.",
+    ".#.....",
     "....g..",
     ".......",
-    "g.....f",
+    ".......",
 }, FLAME_INKS);
 
 // Never shown: smoke only.

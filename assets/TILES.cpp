@@ -146,22 +146,21 @@ constinit LinearArt<16, 16> TILE7 = MakeLinearArt<16, 16>({
 
 #undef SPARKLE_INKS
 
-// A small ringed planet in the dim greys 9, 10 and 11 (the bomb shading
-// colours), lit from the upper left, with a white glint; its ring passes
-// behind it above the middle and in front of it below.
+// A far galaxy seen at a slant: a small lens of the dim greys 9, 10 and 11
+// (the bomb shading colours) round a white core.
 constinit LinearArt<16, 16> TILE5 = MakeLinearArt<16, 16>({
     "................",
     "................",
     "................",
-    "......bbbb......",
-    ".....bc#cba.....",
-    "....bcccccba....",
-    "....bccccbba....",
-    ".aa.bccccbba.aa.",
-    "a...bcccbbba...a",
-    ".cccccccccccccc.",
-    ".....bbbbaa.....",
-    "......aaaa......",
+    "................",
+    "................",
+    "................",
+    "................",
+    "........aab.....",
+    "......abc#ca....",
+    ".....abaa.......",
+    "................",
+    "................",
     "................",
     "................",
     "................",

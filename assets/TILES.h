@@ -13,7 +13,7 @@ extern LinearArt<16, 16> TILE1;  // one bright star (colour 7)
 extern LinearArt<16, 16> TILE2;  // a bright star (7) and a dim one (8)
 extern LinearArt<16, 16> TILE3;  // a small cluster of stars (7, 8)
 extern LinearArt<16, 16> TILE4;  // a large sparkling star (7, 8, 15) with a twinkling centre (239)
-extern LinearArt<16, 16> TILE5;  // a ringed planet (9, 10, 11) with a glint (15)
+extern LinearArt<16, 16> TILE5;  // a far galaxy (9, 10, 11) with a bright core (15)
 extern LinearArt<16, 16> TILE6;  // a pair of stars (7, 8)
 extern LinearArt<16, 16> TILE7;  // one twinkling star (239)
 extern LinearArt<16, 16> TILE8;  // empty space

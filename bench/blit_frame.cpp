@@ -1,13 +1,20 @@
-// One playfield frame's drawing work on the virtual PC in the unchained
-// mode: erase 18 sprites by redrawing the 16x16 tiles under them from video
-// memory, draw the 18 planar 7x14 bombs and their 7x5 plates, and flip.
-// Prints the host time per frame, averaged over many frames.
+// One whole playfield frame on the virtual PC, as the game loop runs it:
+// erase the 18 sprite boxes of the hidden page by redrawing the tiles under
+// them (EraseSprites), one scroll step of the hidden page (ScrollScreen,
+// which draws a new tile row every eighth step of a page), draw the 18
+// bombs with their plates, and flip. Prints the host time per frame: the
+// median and the best of several runs, each over many frames.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "core/GAMEVARS.h"
 #include "pc/machine.h"
+#include "pc/runtime.h"
+#include "playfield/DIRTY.h"
+#include "playfield/TILEMAP.h"
 #include "vga/ANIMATE.h"
 #include "vga/BITBLT.h"
 #include "vga/SETMODEX.h"
@@ -16,10 +23,7 @@ namespace {
 
 using namespace brelk;
 
-constexpr int kSprites = 18;
-constexpr int kTiles = 4;
-constexpr std::uint16_t kPageOffset[2] = {4800, 4800 + 80 * 240 + 80 * 16};  // two pages, a tile row apart
-constexpr std::uint16_t kTileStorage = 0xE000;
+constexpr int kRuns = 7;
 
 // A linear bitmap in one block, as the game's assets are stored.
 LINEAR_BITMAP* MakeLinear(int width, int height, int seed, bool with_holes) {
@@ -35,100 +39,90 @@ LINEAR_BITMAP* MakeLinear(int width, int height, int seed, bool with_holes) {
   return bm;
 }
 
-struct Sprite {
-  int x, y, vy;
-  int old_x[2], old_y[2];
-};
+PLANAR_BITMAP* g_plate;
 
-struct Scene {
-  VIDEO_MEM_BITMAP* tiles[kTiles];
-  PLANAR_BITMAP* bomb;
-  PLANAR_BITMAP* plate;
-  Sprite sprites[kSprites];
-  int hidden = 0;
-};
-
-void EraseSprite(Scene& s, const Sprite& sp, int page) {
-  const int x0 = sp.old_x[page], y0 = sp.old_y[page];
-  for (int ty = y0 / 16; ty <= (y0 + 13) / 16; ++ty) {
-    for (int tx = x0 / 16; tx <= (x0 + 6) / 16; ++tx) {
-      BltVideoMemNoTransparent(s.tiles[(tx + ty) % kTiles], static_cast<std::int16_t>(tx * 16),
-                               static_cast<std::int16_t>(ty * 16), kPageOffset[page]);
-    }
+// Moves and draws the 18 bombs into the hidden page, noting where for the erase.
+void DrawBombs() {
+  const int h = HiddenPage;
+  for (int i = 0; i < kSlots; ++i) {
+    y[i] = static_cast<std::int16_t>(y[i] + vy[i]);
+    if (y[i] + 14 >= 180) y[i] = -13;
+    BltPlanar(PlanarBallBitmap, x[i], y[i], PageOffset[h]);
+    BltPlanar(g_plate, x[i], static_cast<std::int16_t>(y[i] + 5), PageOffset[h]);
+    OldX[i][h] = x[i];
+    OldY[i][h] = y[i];
+    Erase[i][h] = TRUE;
   }
 }
 
-void DrawFrame(Scene& s, bool flip) {
-  const int page = s.hidden;
-  for (Sprite& sp : s.sprites) EraseSprite(s, sp, page);
-  for (Sprite& sp : s.sprites) {
-    sp.y += sp.vy;
-    if (sp.y + 14 >= 180) sp.y = 0;
-    BltPlanar(s.bomb, static_cast<std::int16_t>(sp.x), static_cast<std::int16_t>(sp.y), kPageOffset[page]);
-    BltPlanar(s.plate, static_cast<std::int16_t>(sp.x), static_cast<std::int16_t>(sp.y + 4), kPageOffset[page]);
-    sp.old_x[page] = sp.x;
-    sp.old_y[page] = sp.y;
-  }
-  if (flip) PageFlip(kPageOffset[page]);
-  s.hidden ^= 1;
+void Frame(bool flip) {
+  EraseSprites();
+  ScrollScreen();
+  DrawBombs();
+  if (flip) PageFlip(PageOffset[HiddenPage]);
+  HiddenPage = static_cast<std::int16_t>(HiddenPage ^ 1);
 }
 
-double MicrosPerFrame(pc::Machine& m, Scene& s, int frames, bool flip) {
-  (void)m;
+double MicrosPerFrame(int frames, bool flip) {
   const auto t0 = std::chrono::steady_clock::now();
-  for (int f = 0; f < frames; ++f) DrawFrame(s, flip);
+  for (int f = 0; f < frames; ++f) Frame(flip);
   const auto t1 = std::chrono::steady_clock::now();
   return std::chrono::duration<double, std::micro>(t1 - t0).count() / frames;
+}
+
+struct Figures {
+  double median, best;
+};
+
+Figures Runs(int frames, bool flip) {
+  std::vector<double> runs;
+  for (int r = 0; r < kRuns; ++r) runs.push_back(MicrosPerFrame(frames, flip));
+  std::sort(runs.begin(), runs.end());
+  return {runs[runs.size() / 2], runs.front()};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int frames = argc > 1 ? std::atoi(argv[1]) : 20000;
+  const int frames = argc > 1 ? std::atoi(argv[1]) : 5000;
   pc::Machine m;
   pc::MachineScope scope(m);
-  SetModeX();
 
-  Scene s{};
-  std::uint16_t storage = kTileStorage;
-  for (int i = 0; i < kTiles; ++i) {
-    LINEAR_BITMAP* tile = MakeLinear(16, 16, i * 31, false);
-    std::uint16_t length = 0;
-    s.tiles[i] = LinearToVideoMemory(tile, storage, &length);
-    storage = static_cast<std::uint16_t>(storage + length);
-    std::free(tile);
-  }
+  // The playfield as a game sets it up.
+  dos::srand(1995);
+  InitMap();
+  SetModeX();
+  loadtiles();
+  SetUpModeX();
   LINEAR_BITMAP* bomb = MakeLinear(7, 14, 3, true);
-  LINEAR_BITMAP* plate = MakeLinear(7, 5, 9, true);
-  s.bomb = LinearToPlanar(bomb);
-  s.plate = LinearToPlanar(plate);
+  LINEAR_BITMAP* plate = MakeLinear(7, 5, 9, false);
+  PlanarBallBitmap = LinearToPlanar(bomb);
+  g_plate = LinearToPlanar(plate);
   std::free(bomb);
   std::free(plate);
-  for (int i = 0; i < kSprites; ++i) {
-    Sprite& sp = s.sprites[i];
-    sp.x = 4 + i * 17;
-    sp.y = (i * 23) % 160;
-    sp.vy = 1 + i % 2;
-    for (int p = 0; p < 2; ++p) {
-      sp.old_x[p] = sp.x;
-      sp.old_y[p] = sp.y;
-    }
+  for (int i = 0; i < kSlots; ++i) {
+    x[i] = static_cast<std::int16_t>(4 + i * 17);
+    y[i] = static_cast<std::int16_t>((i * 23) % 160);
+    vy[i] = static_cast<std::int16_t>(1 + i % 2);
+    letters[i].active = 5;
   }
 
   // Warm up, then measure drawing alone and drawing with the flip.
-  MicrosPerFrame(m, s, frames / 10 + 1, false);
-  const double draw = MicrosPerFrame(m, s, frames, false);
+  MicrosPerFrame(frames / 10 + 1, false);
+  const Figures draw = Runs(frames, false);
   const pc::Nanos v0 = m.now();
-  const double with_flip = MicrosPerFrame(m, s, frames, true);
-  const double virtual_ms = static_cast<double>(m.now() - v0) / pc::kNanosPerMilli / frames;
+  const Figures with_flip = Runs(frames, true);
+  const double virtual_ms = static_cast<double>(m.now() - v0) / pc::kNanosPerMilli / (kRuns * frames);
 
-  std::printf("bench_blit_frame: %d frames, 18 sprites (72 tile erases max, 36 planar blits) per frame\n", frames);
-  std::printf("  drawing only:        %8.2f us host time per frame\n", draw);
-  std::printf("  drawing + PageFlip:  %8.2f us host time per frame (%.3f ms virtual per frame)\n", with_flip,
-              virtual_ms);
-  std::printf("  goal:                   50.00 us per frame\n");
-  for (int i = 0; i < kTiles; ++i) farfree(s.tiles[i]);
-  farfree(s.bomb);
-  farfree(s.plate);
+  std::printf("bench_blit_frame: %d runs of %d frames; per frame: EraseSprites over 18 sprite boxes,\n", kRuns,
+              frames);
+  std::printf("  one ScrollScreen step (a new tile row every 8th step of a page), 18 bombs and plates, a flip\n");
+  std::printf("  frame without flip:  median %8.2f us, best %8.2f us host time per frame\n", draw.median, draw.best);
+  std::printf("  frame with PageFlip: median %8.2f us, best %8.2f us host time per frame (%.3f ms virtual)\n",
+              with_flip.median, with_flip.best, virtual_ms);
+  std::printf("  goal:                      60.00 us per frame\n");
+  for (int k = 0; k < kTiles; ++k) farfree(Tile[k]);
+  farfree(PlanarBallBitmap);
+  farfree(g_plate);
   return 0;
 }

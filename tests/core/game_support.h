@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/BRELK.h"
 #include "core/COLORS.h"
 #include "core/GAMEVARS.h"
 #include "core/LETTERS.h"
@@ -77,6 +78,11 @@ inline void reset_game_globals() {
   SoundOn = TRUE;
   ShowLetters = TRUE;
   c = 0;
+  // As main sets them before anything else.
+  White = {42, 42, 42};
+  Green = {0, 42, 0};
+  Yellow = {63, 63, 21};
+  Red = {42, 0, 0};
 }
 
 // A machine of its own in a temporary folder, with fresh game variables.
@@ -111,6 +117,7 @@ inline std::string script_of(const std::string& alphabet) {
 #include "core/SPRITES.h"
 #include "pc/keyboard.h"
 #include "pc/vga/vga.h"
+#include "panel/READOUTS.h"
 #include "playfield/TILEMAP.h"
 
 namespace game_test {
@@ -130,6 +137,10 @@ struct PlayRig : GameFixture {
       write_script(script);
     }
     brelk::level = from_level;
+    // A game that waits for a key nobody presses would run on for ever in
+    // virtual time: ten minutes end it with a failed test instead.
+    const auto watchdog = m.scheduler().add_source([this] { m.terminate(124, false); });
+    m.scheduler().schedule(watchdog, m.now() + 600 * pc::kNanosPerSecond);
     brelk::setupgame();
   }
   ~PlayRig() override {
@@ -208,6 +219,36 @@ struct PlayRig : GameFixture {
     return picture;
   }
   std::array<std::uint8_t, 3> dac(int entry) { return m.vga().dac_entry(entry); }
+
+  // A key pressed `ms` milliseconds of virtual time from now (for a prompt
+  // that a frame is about to show).
+  void press_in(int ms, pc::PcKey k) {
+    const auto id = m.scheduler().add_source([this, k] { m.press_key(k, {}); });
+    m.scheduler().schedule(id, m.now() + ms * pc::kNanosPerMilli);
+  }
+
+  // The digits a panel readout shows at (px, py): each 4 x 8 cell compared
+  // with the ten digit bitmaps; '?' for a cell that is none of them.
+  std::string readout(int px, int py, int digits) {
+    std::string s;
+    for (int d = 0; d < digits; ++d) {
+      // Compare the 4x8 cell with each digit bitmap drawn at the panel's corner.
+      int match = -1;
+      for (int value = 0; value <= 9 && match < 0; ++value) {
+        bool same = true;
+        const brelk::PLANAR_BITMAP* digit = brelk::numbers[value];
+        for (int row = 0; row < 8 && same; ++row)
+          for (int col = 0; col < 4 && same; ++col) {
+            const std::uint8_t want = digit->Data()[(col % 4) * digit->Width * digit->Height + row * digit->Width + col / 4];
+            const auto offset = static_cast<std::uint16_t>((py + row) * 80 + (px + 5 * d + col) / 4);
+            same = m.vga().plane_byte((px + 5 * d + col) % 4, offset) == want;
+          }
+        if (same) match = value;
+      }
+      s += match < 0 ? '?' : static_cast<char>('0' + match);
+    }
+    return s;
+  }
 };
 
 }  // namespace game_test

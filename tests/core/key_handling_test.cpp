@@ -22,28 +22,6 @@ struct KeyHandlingTest : game_test::PlayRig {
   void handle_keys() {
     while (dos::kbhit()) check_hits();
   }
-  // The readout digits at panel position (px, 49 or 46...), as digit values
-  // read back from the panel through the digit bitmaps' first column.
-  std::string shown(int px, int py, int digits) {
-    std::string s;
-    for (int d = 0; d < digits; ++d) {
-      // Compare the 4x8 cell with each digit bitmap drawn at the panel's corner.
-      int match = -1;
-      for (int value = 0; value <= 9 && match < 0; ++value) {
-        bool same = true;
-        const PLANAR_BITMAP* digit = numbers[value];
-        for (int row = 0; row < 8 && same; ++row)
-          for (int col = 0; col < 4 && same; ++col) {
-            const std::uint8_t want = digit->Data()[(col % 4) * digit->Width * digit->Height + row * digit->Width + col / 4];
-            const auto offset = static_cast<std::uint16_t>((py + row) * 80 + (px + 5 * d + col) / 4);
-            same = m.vga().plane_byte((px + 5 * d + col) % 4, offset) == want;
-          }
-        if (same) match = value;
-      }
-      s += match < 0 ? '?' : static_cast<char>('0' + match);
-    }
-    return s;
-  }
 };
 
 TEST_F(KeyHandlingTest, TheLowestLiveBombOfTheCharacterWithTiesToTheLowerSlot) {
@@ -93,8 +71,8 @@ TEST_F(KeyHandlingTest, LettersHitWithoutRegardToCaseAndScoreByHeight) {
     EXPECT_EQ(kills, hits);
   }
   // Shown at once in the panel.
-  EXPECT_EQ(shown(3, 49, 8), "00001100");
-  EXPECT_EQ(shown(60, 49, 5), "00003");
+  EXPECT_EQ(readout(3, 49, 8), "00001100");
+  EXPECT_EQ(readout(60, 49, 5), "00003");
 }
 
 TEST_F(KeyHandlingTest, SeveralKeysInOneFrameEachMeetTheBombsAsTheyStand) {
@@ -173,7 +151,7 @@ TEST_F(KeyHandlingTest, GroundHitsTakeShieldsDownAndTheOneBelowZeroEndsTheGame) 
   EXPECT_EQ(killed, 3);
   EXPECT_TRUE(GameOver);
   EXPECT_EQ(Sounds, kGameOverSound);
-  EXPECT_EQ(shown(290, 46, 2), "00") << "the readout stays at 0";
+  EXPECT_EQ(readout(290, 46, 2), "00") << "the readout stays at 0";
   // The stripes of shields 2 and 1 are black in the working palette.
   for (int entry : {240, 241}) EXPECT_EQ(p[entry][0] | p[entry][1] | p[entry][2], 0) << entry;
 }

@@ -1,0 +1,122 @@
+// Whole games played by the program itself (the brelk-attack binary in a
+// child process, so every game starts from a fresh program): level 1 typed
+// through to the between-level prompt, and a game left to the bombs until
+// the game-over banner, each checked on the screenshots a player would see.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+  int width = 0, height = 0;
+  std::vector<unsigned char> bytes;
+  unsigned rgb(int x, int y) const {
+    const unsigned char* p = &bytes[static_cast<std::size_t>((y * width + x) * 3)];
+    return (unsigned{p[0]} << 16) | (unsigned{p[1]} << 8) | p[2];
+  }
+  int count(int x0, int y0, int x1, int y1, unsigned colour) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += rgb(x, y) == colour;
+    return n;
+  }
+};
+
+Rgb read_png(const fs::path& path) {
+  Rgb out;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
+  image.format = PNG_FORMAT_RGB;
+  out.bytes.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, out.bytes.data(), 0, nullptr)) return {};
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  return out;
+}
+
+// The DAC colours as the screenshots show them (v << 2 | v >> 4).
+constexpr unsigned kYellow = 0xFFFF55;     // entry 14, prompt text
+constexpr unsigned kGold = 0xF3F33C;       // entry 17, the banner
+constexpr unsigned kBombBody = 0x555555;   // entry 8
+constexpr unsigned kKeyGreen = 0x00AA00;   // a key whose lowest bomb is in the top band
+
+struct WholeGameTest : ::testing::Test {
+  fs::path dir;
+  std::string output;
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("brelk-game-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+           std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::copy_file(fs::path(std::getenv("BRELK_SOURCE_DIR")) / "data" / "lev1.dat", dir / "lev1.dat");
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string level_one() {
+    std::ifstream in(dir / "lev1.dat");
+    std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return s.substr(0, 98);
+  }
+  // Runs the program on `script`; returns its exit code, its output in `output`.
+  int run(const std::string& script) {
+    std::ofstream(dir / "game.keys") << script;
+    const std::string command = std::string(BRELK_ATTACK_BINARY) + " --headless --dir " + dir.string() +
+                                " --rtc '1995-06-01 12:00:00' --keys " + (dir / "game.keys").string() + " > " +
+                                (dir / "out.txt").string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(dir / "out.txt");
+    output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  Rgb shot(const char* name) { return read_png(dir / name); }
+  std::string at(const char* time, const char* name) { return std::string(time) + " shot " + (dir / name).string() + "\n"; }
+};
+
+TEST_F(WholeGameTest, LevelOneTypedThroughToTheBetweenLevelPrompt) {
+  std::string script = "# after the intro: the start prompt, Space, then level 1's characters in order\n";
+  script += at("8200", "start.png");
+  script += "+100 key Space\n";
+  script += at("+3000", "falling.png");
+  for (char ch : level_one()) script += std::string("+150 key ") + ch + "\n";
+  script += at("+9000", "prompt.png");
+  script += "+100 key Esc\n";
+  ASSERT_EQ(run(script), 0) << output;
+
+  const Rgb start = shot("start.png");
+  ASSERT_EQ(start.width, 320);
+  ASSERT_EQ(start.height, 240);
+  EXPECT_GT(start.count(60, 100, 256, 107, kYellow), 250) << "PRESS SPACEBAR TO START GAME";
+  EXPECT_EQ(start.count(0, 0, 320, 180, kBombBody), 0) << "the bomb colours are black while a prompt is up";
+
+  const Rgb falling = shot("falling.png");
+  EXPECT_GT(falling.count(0, 0, 320, 180, kBombBody), 18 * 10) << "the first wave";
+  EXPECT_GT(falling.count(100, 180 + 36, 200, 180 + 46, kKeyGreen), 5) << "a key lit green";
+
+  const Rgb prompt = shot("prompt.png");
+  for (int row : {84, 100, 116, 132}) EXPECT_GT(prompt.count(26, row, 290, row + 7, kYellow), 150) << row;
+  EXPECT_NE(output.find("THANK YOU for playing"), std::string::npos);
+}
+
+TEST_F(WholeGameTest, BombsLeftToFallEndTheGameWithTheBanner) {
+  std::string script = "8300 key Space\n";
+  script += at("+11000", "banner.png");
+  ASSERT_EQ(run(script), 0) << output;
+  const Rgb banner = shot("banner.png");
+  ASSERT_EQ(banner.width, 320);
+  EXPECT_GT(banner.count(124, 100, 196, 107, kGold), 60) << "GAME OVER";
+  EXPECT_NE(output.find("THANK YOU for playing"), std::string::npos);
+}
+
+}  // namespace
