@@ -180,6 +180,11 @@ TEST_F(HallOfFameTest, AScoreEntersBelowEveryEntryAtLeastAsHigh) {
       }
     }
     EXPECT_TRUE(dac_black()) << "faded out";
+    // The empty name shows as a blank name field between place and score
+    // (read off the faded-out picture: characters, not colours).
+    const std::string place = (k.slot < 9 ? "   " : "  ") + std::to_string(k.slot + 1) + ". ";
+    const std::string points = std::to_string(k.score);
+    EXPECT_EQ(row_text(picture(), 9 + k.slot), place + std::string(22 + 10 - points.size(), ' ') + points);
   }
 }
 
