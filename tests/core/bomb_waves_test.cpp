@@ -156,7 +156,9 @@ TEST_F(BombWavesTest, TheMotionStep) {
     movebombs();
     EXPECT_EQ(y[3], c.then_y) << c.y << " by " << c.vy;
     EXPECT_EQ(killed, c.ground_hit ? 1 : 0) << c.y << " by " << c.vy;
-    if (c.ground_hit) EXPECT_EQ(letters[3].active, 4);
+    if (c.ground_hit) {
+      EXPECT_EQ(letters[3].active, 4);
+    }
   }
 }
 

@@ -87,4 +87,21 @@ TEST_F(GameLoopTest, EscapeDuringPlayEndsTheLoopAfterTheRestOfTheFrame) {
   EXPECT_FALSE(GameOver);
 }
 
+TEST_F(GameLoopTest, AControlBreakDuringPlayPutsTheTimerBackBeforeTheProgramEnds) {
+  set_ctrl_brk();
+  frame(3);
+  m.control_break();
+  int code = -1;
+  try {
+    frame(2);  // DOS notices the break at the frame's key check
+  } catch (const pc::ProgramTerminated& t) {
+    code = t.exit_code;
+  }
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(RetraceOn, FALSE);
+  EXPECT_EQ(m.cpu().vector(0x08), &pc::Bios::timer_tick_handler);
+  EXPECT_FALSE(m.speaker().on());
+  release_after_exit();
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "core/BRELK.h"
 #include "core/COLORS.h"
@@ -148,6 +149,17 @@ struct PlayRig : GameFixture {
   }
   void teardown() {
     brelk::teardowngame();
+    torn_down = true;
+  }
+  // After the program has ended on its own (a control break): the game's
+  // memory, which a DOS program's end would have returned with it.
+  void release_after_exit() {
+    for (auto*& tile : brelk::Tile) dos::farfree(std::exchange(tile, nullptr));
+    dos::farfree(std::exchange(brelk::PlanarBallBitmap, nullptr));
+    brelk::freeexplodingbombs();
+    for (auto*& plate : brelk::PlanarLetterBitmap) dos::farfree(std::exchange(plate, nullptr));
+    for (auto*& digit : brelk::numbers) dos::farfree(std::exchange(digit, nullptr));
+    brelk::freeletters();
     torn_down = true;
   }
 

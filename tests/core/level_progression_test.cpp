@@ -131,6 +131,8 @@ struct Repeat {
   std::vector<int> black_stripes;  // shield entries black after the repeat
 };
 
+void PrintTo(const Repeat& r, std::ostream* os) { *os << r.name; }
+
 class RepeatTest : public LevelProgressionTest, public ::testing::WithParamInterface<Repeat> {};
 
 TEST_P(RepeatTest, RestoresTheLevelsStart) {

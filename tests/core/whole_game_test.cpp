@@ -118,6 +118,31 @@ TEST_F(WholeGameTest, LevelOneTypedThroughToTheBetweenLevelPrompt) {
   EXPECT_NE(output.find("THANK YOU for playing"), std::string::npos);
 }
 
+TEST_F(WholeGameTest, AllTwelveLevelsTypedThroughAndTheGameEndsAfterTheLast) {
+  std::ifstream in(dir / "lev1.dat");
+  const std::string levels((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string script = "9100 key 1\n+3000 key Space\n";
+  for (int level = 1; level <= 12; ++level) {
+    for (int i = 0; i < 98; ++i) script += std::string("+150 key ") + levels[static_cast<std::size_t>((level - 1) * 98 + i)] + "\n";
+    // The level's last bombs have landed or been hit: the between-level
+    // prompt, and after the twelfth the end of the game.
+    script += at("+10000", ("prompt" + std::to_string(level) + ".png").c_str());
+    script += level < 12 ? "+100 key Space\n" : kNameAndQuit;
+  }
+  ASSERT_EQ(run(script), 0) << output;
+  for (int level = 1; level <= 11; ++level) {
+    const Rgb prompt = shot(("prompt" + std::to_string(level) + ".png").c_str());
+    ASSERT_EQ(prompt.width, 320) << level;
+    EXPECT_GT(prompt.count(26, 116, 290, 123, kYellow), 150) << "the prompt after level " << level;
+  }
+  // No prompt after level 12: the game has ended and the hall of fame asks
+  // for a name, on the 320x200 screen, its title at the top in yellow.
+  const Rgb fame = shot("prompt12.png");
+  ASSERT_EQ(fame.height, 200);
+  EXPECT_GT(fame.count(64, 8, 256, 32, kYellow), 300) << "the hall of fame's title";
+  EXPECT_NE(output.find("THANK YOU for playing"), std::string::npos);
+}
+
 TEST_F(WholeGameTest, BombsLeftToFallEndTheGameWithTheBanner) {
   std::string script = "9100 key 1\n+3000 key Space\n";
   script += at("+11000", "banner.png");
