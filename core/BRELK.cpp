@@ -4,6 +4,7 @@
 #include "screens/ENDSTATE.h"
 #include "screens/INTRO.h"
 #include "screens/MAINMENU.h"
+#include "screens/SETUP.h"
 #include "vga/VGA.h"
 #include "vga/VRSYNC.h"
 
@@ -62,6 +63,7 @@ int main() {
 
   IntroCredits();
   ProgramInit();
+  LoadSettings();  // the settings saved by an earlier run, before the menu first shows
   mainmenu();
 
   SetVGAMode(3);

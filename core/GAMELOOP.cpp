@@ -17,6 +17,7 @@
 #include "playfield/DIRTY.h"
 #include "playfield/STATUS.h"
 #include "playfield/TILEMAP.h"
+#include "screens/HISCORE.h"
 #include "vga/ANIMATE.h"
 #include "vga/RETRACE.h"
 #include "vga/SETMODEX.h"
@@ -116,7 +117,11 @@ void teardowngame() {
   nosound();
   delay(1000);
   freeletters();
-  // The hall of fame: LoadHighScores(), NewHighScore(score), SaveHighScores().
+  // The hall of fame: the final score is offered whether the game was lost,
+  // quit or won.
+  LoadHighScores();
+  NewHighScore(score);
+  SaveHighScores();
 }
 
 namespace {

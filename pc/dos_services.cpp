@@ -28,6 +28,9 @@
 #include <system_error>
 #include <utility>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "pc/bios.h"
 #include "pc/machine.h"
 
@@ -365,6 +368,44 @@ int DosServices::close_file(std::FILE* stream) {
   if (it == open_files_.end()) return EOF;  // not a stream of this program
   open_files_.erase(it);
   return std::fclose(stream) == 0 ? 0 : EOF;
+}
+
+namespace {
+
+// Flushes a host file or folder to the disk; false if it cannot be opened.
+bool sync_host(const std::filesystem::path& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
+}  // namespace
+
+bool DosServices::rename_file(const char* from, const char* to) {
+  const std::filesystem::path source = host_path(from);
+  const std::filesystem::path target = host_path(to);
+  if (source.empty() || target.empty()) return false;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(std::filesystem::status(source, ec))) return false;
+  const auto target_status = std::filesystem::status(target, ec);
+  if (std::filesystem::exists(target_status) && !std::filesystem::is_regular_file(target_status)) return false;
+  // The data first, then the name: after a power cut the target holds the
+  // old file or the complete new one.
+  if (!sync_host(source, O_RDONLY)) return false;
+  std::filesystem::rename(source, target, ec);
+  if (ec) return false;
+  sync_host(machine_.config().directory, O_RDONLY | O_DIRECTORY);
+  return true;
+}
+
+bool DosServices::remove_file(const char* name) {
+  const std::filesystem::path path = host_path(name);
+  if (path.empty()) return false;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(std::filesystem::status(path, ec))) return false;
+  return std::filesystem::remove(path, ec) && !ec;
 }
 
 void DosServices::close_all_files() {

@@ -65,6 +65,13 @@ class DosServices {
   // functions use, or nullptr.
   std::FILE* open_file(const char* name, const char* mode);
   int close_file(std::FILE* stream);
+  // Renames the file `from` to `to`, replacing a file `to` in one step, so
+  // that `to` is at every moment either the old file or the whole new one;
+  // the new contents are on the disk before the name moves. Plain file
+  // names only, as for open_file. True on success.
+  bool rename_file(const char* from, const char* to);
+  // Deletes the file `name`. True on success.
+  bool remove_file(const char* name);
   // Exit processing: flushes and closes every file the program left open.
   void close_all_files();
   // Abnormal termination: closes every file without writing buffered data.

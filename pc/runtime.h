@@ -101,6 +101,11 @@ int fputs(const char* s, FILE* stream);
 int fprintf(FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
 int fscanf(FILE* stream, const char* format, ...) __attribute__((format(scanf, 2, 3)));
 int feof(FILE* stream);
+// Renames the file `from` to `to`, replacing an existing `to` in one step
+// (never a moment without one or the other); 0 on success, -1 otherwise.
+int rename(const char* from, const char* to);
+// Deletes a file; 0 on success, -1 otherwise.
+int remove(const char* name);
 
 // ---- Leaving ----
 [[noreturn]] void exit(int status);  // exit processing runs: files flushed and closed

@@ -111,4 +111,8 @@ int feof(FILE* stream) {
   return stream ? std::feof(stream) : 1;
 }
 
+int rename(const char* from, const char* to) { return service_call().dos().rename_file(from, to) ? 0 : -1; }
+
+int remove(const char* name) { return service_call().dos().remove_file(name) ? 0 : -1; }
+
 }  // namespace dos

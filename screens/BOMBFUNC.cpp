@@ -107,4 +107,12 @@ BOOL TakeWaitingKey() {
   return TRUE;
 }
 
+int GetWholeKey() {
+  while (!kbhit()) {
+  }
+  const int Char = getch();
+  if (Char == 0) getch();
+  return Char;
+}
+
 }  // namespace brelk

@@ -43,4 +43,10 @@ void BlackOutNewScreen();
 // key press (both codes of a function or cursor key) and returns TRUE.
 BOOL TakeWaitingKey();
 
+// The key read of the screens that take characters: waits until a key is
+// waiting (kbhit) and takes it with getch, returning its character code. A
+// function or cursor key gives 0 and its scan code is taken with it, so it is
+// never read as a second key press.
+int GetWholeKey();
+
 }  // namespace brelk

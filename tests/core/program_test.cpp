@@ -8,11 +8,13 @@
 #include <cstring>
 #include <filesystem>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "core/BRELK.h"
+#include "core/GAMEVARS.h"
 #include "panel/GAMEPAL.h"
 #include "pc/bios.h"
 #include "pc/keyboard.h"
@@ -32,6 +34,8 @@ constexpr char kExiting[] = "Exiting Brelk Bombs 1.0...";
 // The intro without keys: two 1.5 s fades of all 256 entries (92 retraces
 // each at 70 Hz), three 1.5 s pauses and a last 0.5 s pause.
 constexpr double kIntroMs = 2 * 92 * 1000.0 / 70.086 + 3 * 1500 + 500;
+// The main menu's 1.5 s fade-in.
+constexpr double kMenuFadeMs = 92 * 1000.0 / 70.086;
 
 // A game folder with the shipped level script, since the main menu plays a game.
 std::filesystem::path game_folder() {
@@ -147,10 +151,8 @@ TEST(ProgramTest, NormalEndShowsTheIntroThenTheExitFrameAndReturnsZero) {
   ProgramFixture f(true);
   f.watch_text_screen();
   const Nanos start = f.m.now();
-  // Escape at the start prompt of the game the menu starts: the game ends
-  // with its one-second pause.
-  const double escape_ms = kIntroMs + 1000;
-  f.at(start + static_cast<Nanos>(escape_ms * kNanosPerMilli), [&] { f.m.keyboard().push({1, 27}); });
+  // Esc once the intro is over: the main menu fades in and quits.
+  f.at(start + static_cast<Nanos>((kIntroMs + 100) * kNanosPerMilli), [&] { f.m.keyboard().push({0x01, 27}); });
 
   EXPECT_EQ(f.run_main(), 0);
 
@@ -174,7 +176,31 @@ TEST(ProgramTest, NormalEndShowsTheIntroThenTheExitFrameAndReturnsZero) {
   EXPECT_EQ(f.out.find(kExiting), std::string::npos);
   ASSERT_NE(f.frame_seen, kNever);
   EXPECT_NEAR(static_cast<double>(f.m.now() - f.frame_seen) / kNanosPerMilli, 500, 6);
-  EXPECT_NEAR(static_cast<double>(f.m.now() - start) / kNanosPerMilli, escape_ms + 1000 + 500, 50);
+  EXPECT_NEAR(static_cast<double>(f.m.now() - start) / kNanosPerMilli, kIntroMs + kMenuFadeMs + 500, 50);
+}
+
+TEST(ProgramTest, SavedSettingsAreInPlaceBeforeTheMenuFirstShows) {
+  ProgramFixture f(true);
+  std::ofstream(f.m.config().directory / "SETTINGS.DAT") << "game_speed=slow\nsprite_speed=fast\nsound=off\n";
+  brelk::frame_skip = 2;
+  brelk::v = 1;
+  brelk::SlowSprites = TRUE;
+  brelk::SoundOn = TRUE;
+  const Nanos start = f.m.now();
+  // As the menu begins to fade in.
+  bool loaded = false, menu_up = false;
+  f.at(start + static_cast<Nanos>((kIntroMs + 20) * kNanosPerMilli), [&] {
+    menu_up = f.m.bios().video_mode() == 0x13;
+    loaded = brelk::frame_skip == 3 && brelk::v == 2 && brelk::SlowSprites == FALSE && brelk::SoundOn == FALSE;
+    f.m.keyboard().push({0x01, 27});
+  });
+  EXPECT_EQ(f.run_main(), 0);
+  EXPECT_TRUE(menu_up);
+  EXPECT_TRUE(loaded);
+  brelk::frame_skip = 2;
+  brelk::v = 1;
+  brelk::SlowSprites = TRUE;
+  brelk::SoundOn = TRUE;
 }
 
 TEST(ProgramTest, ControlBreakDuringTheIntroTakesTheExitPathWithItsPauses) {

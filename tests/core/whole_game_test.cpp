@@ -1,5 +1,6 @@
 // Whole games played by the program itself (the brelk-attack binary in a
-// child process, so every game starts from a fresh program): level 1 typed
+// child process, so every game starts from a fresh program), each started
+// from the main menu once the intro is over: level 1 typed
 // through to the between-level prompt, and a game left to the bombs until
 // the game-over banner, each checked on the screenshots a player would see.
 #include <gtest/gtest.h>
@@ -62,7 +63,13 @@ struct WholeGameTest : ::testing::Test {
            std::to_string(::getpid()));
     fs::create_directories(dir);
     fs::copy_file(fs::path(std::getenv("BRELK_SOURCE_DIR")) / "data" / "lev1.dat", dir / "lev1.dat");
+    // A hall of fame that every score enters, so that each game ends the
+    // same way: a name is asked for (Enter leaves it empty), then the menu.
+    std::ofstream fame(dir / "HI_SCORE.DAT", std::ios::binary);
+    for (int i = 0; i < 10; ++i) fame << "Player " << i << "             " << -1 - i << "\r\n";
   }
+  // After a game: the name, then Quit in the main menu.
+  static constexpr const char* kNameAndQuit = "+3000 key Enter\n+3000 key Esc\n";
   void TearDown() override { fs::remove_all(dir); }
   std::string level_one() {
     std::ifstream in(dir / "lev1.dat");
@@ -85,13 +92,15 @@ struct WholeGameTest : ::testing::Test {
 };
 
 TEST_F(WholeGameTest, LevelOneTypedThroughToTheBetweenLevelPrompt) {
-  std::string script = "# after the intro: the start prompt, Space, then level 1's characters in order\n";
-  script += at("8200", "start.png");
+  std::string script = "# after the intro, Start Game from the menu: the start prompt, Space, then level 1's characters in order\n";
+  script += "9100 key 1\n";
+  script += at("+3000", "start.png");
   script += "+100 key Space\n";
-  script += at("+3000", "falling.png");
+  script += at("+2000", "falling.png");
   for (char ch : level_one()) script += std::string("+150 key ") + ch + "\n";
   script += at("+9000", "prompt.png");
   script += "+100 key Esc\n";
+  script += kNameAndQuit;
   ASSERT_EQ(run(script), 0) << output;
 
   const Rgb start = shot("start.png");
@@ -112,12 +121,13 @@ TEST_F(WholeGameTest, LevelOneTypedThroughToTheBetweenLevelPrompt) {
 TEST_F(WholeGameTest, AllTwelveLevelsTypedThroughAndTheGameEndsAfterTheLast) {
   std::ifstream in(dir / "lev1.dat");
   const std::string levels((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string script = "8300 key Space\n";
+  std::string script = "9100 key 1\n+3000 key Space\n";
   for (int level = 1; level <= 12; ++level) {
     for (int i = 0; i < 98; ++i) script += std::string("+150 key ") + levels[static_cast<std::size_t>((level - 1) * 98 + i)] + "\n";
-    // The level's last bombs have landed or been hit: the between-level prompt.
+    // The level's last bombs have landed or been hit: the between-level
+    // prompt, and after the twelfth the end of the game.
     script += at("+10000", ("prompt" + std::to_string(level) + ".png").c_str());
-    script += "+100 key Space\n";
+    script += level < 12 ? "+100 key Space\n" : kNameAndQuit;
   }
   ASSERT_EQ(run(script), 0) << output;
   for (int level = 1; level <= 11; ++level) {
@@ -125,13 +135,18 @@ TEST_F(WholeGameTest, AllTwelveLevelsTypedThroughAndTheGameEndsAfterTheLast) {
     ASSERT_EQ(prompt.width, 320) << level;
     EXPECT_GT(prompt.count(26, 116, 290, 123, kYellow), 150) << "the prompt after level " << level;
   }
-  EXPECT_FALSE(fs::exists(dir / "prompt12.png")) << "no prompt after level 12: the program had ended";
+  // No prompt after level 12: the game has ended and the hall of fame asks
+  // for a name, on the 320x200 screen, its title at the top in yellow.
+  const Rgb fame = shot("prompt12.png");
+  ASSERT_EQ(fame.height, 200);
+  EXPECT_GT(fame.count(64, 8, 256, 32, kYellow), 300) << "the hall of fame's title";
   EXPECT_NE(output.find("THANK YOU for playing"), std::string::npos);
 }
 
 TEST_F(WholeGameTest, BombsLeftToFallEndTheGameWithTheBanner) {
-  std::string script = "8300 key Space\n";
+  std::string script = "9100 key 1\n+3000 key Space\n";
   script += at("+11000", "banner.png");
+  script += kNameAndQuit;
   ASSERT_EQ(run(script), 0) << output;
   const Rgb banner = shot("banner.png");
   ASSERT_EQ(banner.width, 320);

@@ -16,6 +16,7 @@
 
 #include "host/headless.h"
 #include "host/program.h"
+#include "core/GAMEVARS.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST_F(WholeProgramTest, IntroFadesInHoldsFadesOutAndTheProgramEndsWithTheExitFr
                         << "600 shot " << (dir / "fading-in.png").string() << "\n"
                         << "3000 shot " << (dir / "bright.png").string() << "\n"
                         << "7400 shot " << (dir / "faded-out.png").string() << "\n"
-                        << "9000 key Esc\n";
+                        << "8500 key Esc\n";
   std::ostringstream out, err;
   const int code = host::run_headless({"--headless", "--dir", dir.string(), "--rtc", "1995-06-01 12:00:00", "--keys",
                                        script.string()},
@@ -113,6 +114,63 @@ TEST_F(WholeProgramTest, IntroFadesInHoldsFadesOutAndTheProgramEndsWithTheExitFr
   EXPECT_NE(screen.find("╔═════"), std::string::npos) << screen;
   EXPECT_NE(screen.find("THANK YOU for playing 'BRELK ATTACK'  -- an intuitive Typing Tutor"), std::string::npos);
   EXPECT_EQ(screen.find("Exiting Brelk Bombs"), std::string::npos);
+}
+
+// What a newcomer does: change the settings and save them, play a game and
+// put a name in the hall of fame, quit, start again and find it all kept.
+TEST_F(WholeProgramTest, SettingsAndANewHighScoreAreKeptFromOneRunToTheNext) {
+  fs::copy_file(fs::path(std::getenv("BRELK_SOURCE_DIR")) / "data" / "lev1.dat", dir / "lev1.dat");
+  {
+    std::ofstream table(dir / "HI_SCORE.DAT", std::ios::binary);
+    for (int i = 0; i < 10; ++i) table << "Earlier player " << i << "     " << -1 - i << "\r\n";
+  }
+  const fs::path first = dir / "first.keys";
+  std::ofstream(first) << "100 key Space\n"          // past the intro
+                       << "+2000 key 4\n"            // setup
+                       << "+500 key 1\n+500 key 1\n+500 key Enter\n"      // very fast game
+                       << "+500 key 2\n+500 key Space\n+500 key Esc\n"    // fast sprites
+                       << "+500 key 3\n+500 key Space\n+500 key Enter\n"  // sound off
+                       << "+500 key 4\n"             // save
+                       << "+2000 key Esc\n"
+                       << "+2000 key 1\n"            // a game, quit at its start prompt
+                       << "+3000 key Esc\n"
+                       << "+4000 type NEWCOMER\n"
+                       << "+500 key Enter\n"
+                       << "+3000 key Esc\n";
+  std::ostringstream out, err;
+  ASSERT_EQ(host::run_headless(std::vector<std::string>{"--headless", "--dir", dir.string(), "--keys", first.string()}, &brelk::main, out, err),
+            0)
+      << err.str();
+
+  std::ifstream settings(dir / "SETTINGS.DAT", std::ios::binary);
+  std::stringstream stored;
+  stored << settings.rdbuf();
+  EXPECT_EQ(stored.str(), "game_speed=very_fast\r\nsprite_speed=fast\r\nsound=off\r\n");
+  std::ifstream fame(dir / "HI_SCORE.DAT", std::ios::binary);
+  std::string line;
+  std::getline(fame, line);
+  EXPECT_EQ(line, "NEWCOMER             0\r");
+  std::getline(fame, line);
+  EXPECT_EQ(line, "Earlier player 0     -1\r");
+
+  // The next run starts with the saved settings (this process still holds
+  // the first run's, so put the initial ones back first).
+  brelk::frame_skip = 2;
+  brelk::v = 1;
+  brelk::SlowSprites = TRUE;
+  brelk::SoundOn = TRUE;
+  const fs::path second = dir / "second.keys";
+  std::ofstream(second) << "100 key Space\n+2000 key Esc\n";
+  ASSERT_EQ(host::run_headless(std::vector<std::string>{"--headless", "--dir", dir.string(), "--keys", second.string()}, &brelk::main, out, err),
+            0);
+  EXPECT_EQ(brelk::frame_skip, 0);
+  EXPECT_EQ(brelk::v, 2);
+  EXPECT_EQ(brelk::SlowSprites, FALSE);
+  EXPECT_EQ(brelk::SoundOn, FALSE);
+  brelk::frame_skip = 2;
+  brelk::v = 1;
+  brelk::SlowSprites = TRUE;
+  brelk::SoundOn = TRUE;
 }
 
 }  // namespace

@@ -137,4 +137,32 @@ TEST_F(RuntimeFilesTest, ExitFlushesOpenFilesAnAbnormalEndDiscardsTheirBuffers) 
   EXPECT_EQ(read_host("lost"), "");
 }
 
+TEST_F(RuntimeFilesTest, RenameReplacesAnExistingFileInOneStepAndRemoveDeletes) {
+  write_host("HI_SCORE.DAT", "old\r\n");
+  write_host("hi_score.tmp", "new\r\n");
+  // Names match without regard to case: the existing target keeps its name.
+  EXPECT_EQ(dos::rename("HI_SCORE.TMP", "hi_score.dat"), 0);
+  EXPECT_EQ(read_host("HI_SCORE.DAT"), "new\r\n");
+  EXPECT_FALSE(fs::exists(dir / "hi_score.tmp"));
+  EXPECT_FALSE(fs::exists(dir / "hi_score.dat"));
+
+  // A new name is created as given.
+  EXPECT_EQ(dos::rename("HI_SCORE.DAT", "Fame.Dat"), 0);
+  EXPECT_EQ(read_host("Fame.Dat"), "new\r\n");
+
+  // Failures: no such file, a folder either side, a name outside the folder.
+  EXPECT_EQ(dos::rename("missing", "other"), -1);
+  EXPECT_FALSE(fs::exists(dir / "other"));
+  EXPECT_EQ(dos::rename("Fame.Dat", "inner"), -1);
+  EXPECT_EQ(dos::rename("inner", "x"), -1);
+  EXPECT_EQ(dos::rename("Fame.Dat", "../escape"), -1);
+  EXPECT_EQ(read_host("Fame.Dat"), "new\r\n");
+
+  EXPECT_EQ(dos::remove("fame.dat"), 0);
+  EXPECT_FALSE(fs::exists(dir / "Fame.Dat"));
+  EXPECT_EQ(dos::remove("fame.dat"), -1);
+  EXPECT_EQ(dos::remove("inner"), -1);
+  EXPECT_TRUE(fs::is_directory(dir / "inner"));
+}
+
 }  // namespace

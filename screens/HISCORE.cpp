@@ -1,0 +1,164 @@
+#include "screens/HISCORE.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "panel/GAMEPAL.h"
+#include "screens/BOMBFUNC.h"
+#include "vga/VGA.h"
+
+namespace brelk {
+
+using dos::getch;
+
+HIGH_SCORE HighScore[kHighScores];
+
+namespace {
+
+const char kHighScoreFile[] = "HI_SCORE.DAT";
+// Written first and then renamed over the real file.
+const char kHighScoreTempFile[] = "HI_SCORE.TMP";
+
+constexpr int kNameLength = 20;
+constexpr int kLineBuffer = 81;  // at most 80 characters of a line
+constexpr int kTableColour = 14;
+constexpr int kFirstEntryRow = 9;
+constexpr int kNameColumn = 6;
+constexpr char kCursorMark = 127;
+
+const HIGH_SCORE kDefaultTable[kHighScores] = {
+    {"T Dravimor", 100000}, {"P Quessa", 90000}, {"D Tombrel", 80000}, {"J Arkel", 70000},
+    {"N Moltrevane", 60000}, {"G H Vandrisk", 50000}, {"E W Hulm", 40000}, {"B Crommle", 30000},
+    {"W Plenth", 20000},    {"H J Rulvo", 10000},
+};
+
+// Reads one line of the file as "%20c %ld" reads it: exactly its first 20
+// characters, spaces included, are the name; then blanks are skipped and a
+// signed decimal number is the score. What follows the number is ignored. A
+// number outside the 32 bits of a score does not read.
+BOOL ParseHighScoreLine(const char* Line, HIGH_SCORE* Entry) {
+  if (std::strlen(Line) < static_cast<std::size_t>(kNameLength)) return FALSE;
+  std::memcpy(Entry->Text, Line, kNameLength);
+  Entry->Text[kNameLength] = '\0';
+  const char* Number = Line + kNameLength;
+  while (std::isspace(static_cast<unsigned char>(*Number))) ++Number;
+  if (*Number == '+' || *Number == '-') ++Number;
+  if (!std::isdigit(static_cast<unsigned char>(*Number))) return FALSE;
+  errno = 0;
+  char* End = nullptr;
+  const long long Value = std::strtoll(Line + kNameLength, &End, 10);
+  if (errno == ERANGE || Value < INT32_MIN || Value > INT32_MAX) return FALSE;
+  Entry->Score = static_cast<std::int32_t>(Value);
+  return TRUE;
+}
+
+}  // namespace
+
+void DefaultHighScores() {
+  for (int i = 0; i < kHighScores; ++i) HighScore[i] = kDefaultTable[i];
+}
+
+void LoadHighScores() {
+  dos::FILE* File = dos::fopen(kHighScoreFile, "r");
+  if (File == NULL) {
+    DefaultHighScores();
+    return;
+  }
+  char Line[kLineBuffer];
+  for (int i = 0; i < kHighScores; ++i) {
+    if (dos::fgets(Line, kLineBuffer, File) == NULL || !ParseHighScoreLine(Line, &HighScore[i])) {
+      dos::fclose(File);
+      DefaultHighScores();
+      return;
+    }
+  }
+  dos::fclose(File);
+}
+
+void SaveHighScores() {
+  // The table goes to a file of its own first; only when all of it has been
+  // written does it take the real file's name, in one step. A save cut short
+  // leaves the old file as it was.
+  dos::FILE* File = dos::fopen(kHighScoreTempFile, "w");
+  if (File == NULL) return;
+  BOOL Written = TRUE;
+  for (int i = 0; i < kHighScores; ++i)
+    if (dos::fprintf(File, "%-20s %ld\n", HighScore[i].Text, static_cast<long>(HighScore[i].Score)) < 0) Written = FALSE;
+  if (dos::fclose(File) != 0) Written = FALSE;
+  if (Written && dos::rename(kHighScoreTempFile, kHighScoreFile) == 0) return;
+  dos::remove(kHighScoreTempFile);
+}
+
+void DisplayHighScores() {
+  CenterString("************************", 1, kTableColour);
+  CenterString("*** Brelk Attacker's ***", 2, kTableColour);
+  CenterString("***   Hall of Fame   ***", 3, kTableColour);
+  CenterString("************************", 4, kTableColour);
+  for (int i = 0; i < kHighScores; ++i) {
+    char Line[41];
+    std::snprintf(Line, sizeof Line, "%2d. %-20s  %10ld", i + 1, HighScore[i].Text,
+                  static_cast<long>(HighScore[i].Score));
+    CenterString(Line, i + kFirstEntryRow, kTableColour);
+  }
+}
+
+void DisplayHighScoreScreen() {
+  SetMode13h();
+  draw_mode13_tiles();
+  BlackOutNewScreen();
+  DisplayHighScores();
+  FadeIn(500);
+  if (getch() == 0) getch();  // a function or cursor key is taken whole
+  FadeOut(500);
+}
+
+void NewHighScore(std::int32_t NewScore) {
+  if (NewScore <= HighScore[kHighScores - 1].Score) return;
+
+  // Every entry below the new score moves down one place; on equal scores
+  // the older entry stays above.
+  int Slot = kHighScores - 1;
+  while (Slot > 0 && HighScore[Slot - 1].Score < NewScore) {
+    HighScore[Slot] = HighScore[Slot - 1];
+    --Slot;
+  }
+  HighScore[Slot].Text[0] = '\0';
+  HighScore[Slot].Score = NewScore;
+
+  SetMode13h();
+  BlackOutNewScreen();
+  DisplayHighScores();
+  FadeIn(500);
+
+  // The name, typed into the entry's name field with the cursor mark after it.
+  const int Row = Slot + kFirstEntryRow;
+  int Column = kNameColumn;
+  int Count = 0;
+  int Char;
+  do {
+    SetCursorPosition(Row, Column);
+    DrawChar(kCursorMark, kTableColour);
+    Char = GetWholeKey();
+    if (Char >= 32 && Char <= 126 && Count < kNameLength) {
+      DrawChar(static_cast<char>(Char), kTableColour);
+      HighScore[Slot].Text[Count] = static_cast<char>(Char);
+      ++Count;
+      HighScore[Slot].Text[Count] = '\0';
+      ++Column;
+    } else if (Char == 8 && Count > 0) {
+      DrawChar(' ', 9);
+      --Count;
+      --Column;
+      HighScore[Slot].Text[Count] = '\0';
+    }
+  } while (Char != 13);
+
+  SetCursorPosition(Row, Column);
+  DrawChar(' ', 9);
+  FadeOut(500);
+}
+
+}  // namespace brelk

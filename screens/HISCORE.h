@@ -1,0 +1,40 @@
+// The hall of fame: the ten best scores with their players' names, kept in
+// memory and in the text file "HI_SCORE.DAT" of the game folder, shown on
+// its own screen and entered after a game.
+#pragma once
+
+#include <cstdint>
+
+namespace brelk {
+
+// One entry: the player's name (at most 20 characters, Text[20] always NUL)
+// and the score.
+struct HIGH_SCORE {
+  char Text[21];
+  std::int32_t Score;
+};
+
+inline constexpr int kHighScores = 10;
+
+// The table, entry 0 the best; scores in non-increasing order.
+extern HIGH_SCORE HighScore[kHighScores];
+
+// Sets the ten entries to the table the game comes with.
+void DefaultHighScores();
+// Fills the table from "HI_SCORE.DAT"; a missing file, a missing line or a
+// line that does not read as a 20-character name and a 32-bit score gives
+// the default table.
+void LoadHighScores();
+// Writes the table to "HI_SCORE.DAT", one "%-20s %ld" line per entry, by way
+// of a temporary file beside it that replaces it whole.
+void SaveHighScores();
+// Draws the title and the ten entries on the current 320x200 screen.
+void DisplayHighScores();
+// The hall-of-fame screen: the table on a new backdrop, faded in; one key
+// fades it out and returns with the palette black.
+void DisplayHighScoreScreen();
+// A score above the tenth entry's is inserted below every entry that is at
+// least as high, and the player types its name on the table's screen.
+void NewHighScore(std::int32_t NewScore);
+
+}  // namespace brelk

@@ -1,0 +1,312 @@
+#include "screens/SETUP.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "core/GAMEVARS.h"
+#include "screens/BOMBFUNC.h"
+#include "screens/MAINMENU.h"
+
+namespace brelk {
+
+using dos::delay;
+using dos::kbhit;
+
+namespace {
+
+constexpr int kItemColumn = 5;
+constexpr int kHighlightColour = 15;
+constexpr int kTextColour = 4;
+constexpr unsigned char kEsc = 27;
+constexpr unsigned char kEnter = 13;
+constexpr unsigned char kTab = 9;
+
+const char* const kSetupItems[4] = {
+    "Game Speed              1",
+    "Sprite Speed            2",
+    "Sound on / off          3",
+    "Save Settings           4",
+};
+
+const char* const kSpeedItems[4] = {
+    "Very Fast Game Speed     1",
+    "Fast Game Speed          2",
+    "Medium Game Speed        3",
+    "Slow Game Speed          4",
+};
+
+const char* const kCurrentSpeed[4] = {
+    "Current speed setting is Very FAST",
+    "Current speed setting is Fast",
+    "Current speed setting is Medium",
+    "Current speed setting is Slow",
+};
+
+int ItemRow(char Item) { return 9 + 2 * (Item - '1'); }
+
+void NewBackdrop() {
+  ClearMode13hScreen();
+  draw_mode13_tiles();
+}
+
+KEY_CODE WaitKeyCode() {
+  while (!kbhit()) {
+  }
+  return keycode();
+}
+
+// ---- The settings store ----
+//
+// "SETTINGS.DAT", a text file of name=value lines:
+//   game_speed=very_fast|fast|medium|slow   (frame_skip 0..3)
+//   sprite_speed=slow|fast                  (v 1 or 2)
+//   sound=on|off                            (SoundOn)
+const char kSettingsFile[] = "SETTINGS.DAT";
+// Written first and then renamed over the real file.
+const char kSettingsTempFile[] = "SETTINGS.TMP";
+constexpr int kSettingsLine = 64;
+
+const char* const kGameSpeedNames[4] = {"very_fast", "fast", "medium", "slow"};
+const char* const kSpriteSpeedNames[2] = {"slow", "fast"};
+const char* const kSoundNames[2] = {"off", "on"};
+
+// The index of Value among the N names, or -1.
+template <int N>
+int FindName(const char* const (&Names)[N], const char* Value) {
+  for (int i = 0; i < N; ++i)
+    if (std::strcmp(Names[i], Value) == 0) return i;
+  return -1;
+}
+
+void ApplySetting(const char* Name, const char* Value) {
+  if (std::strcmp(Name, "game_speed") == 0) {
+    const int Speed = FindName(kGameSpeedNames, Value);
+    if (Speed >= 0) frame_skip = static_cast<std::int16_t>(Speed);
+  } else if (std::strcmp(Name, "sprite_speed") == 0) {
+    const int Speed = FindName(kSpriteSpeedNames, Value);
+    if (Speed >= 0) {
+      v = static_cast<std::int16_t>(Speed + 1);
+      SlowSprites = v == 1;
+    }
+  } else if (std::strcmp(Name, "sound") == 0) {
+    const int Sound = FindName(kSoundNames, Value);
+    if (Sound >= 0) SoundOn = static_cast<BOOL>(Sound);
+  }
+}
+
+BOOL WriteSettings() {
+  if (frame_skip < 0 || frame_skip > 3) return FALSE;
+  dos::FILE* File = dos::fopen(kSettingsTempFile, "w");
+  if (File == NULL) return FALSE;
+  BOOL Written = dos::fprintf(File, "game_speed=%s\n", kGameSpeedNames[frame_skip]) >= 0;
+  if (dos::fprintf(File, "sprite_speed=%s\n", v == 1 ? "slow" : "fast") < 0) Written = FALSE;
+  if (dos::fprintf(File, "sound=%s\n", SoundOn ? "on" : "off") < 0) Written = FALSE;
+  if (dos::fclose(File) != 0) Written = FALSE;
+  if (Written && dos::rename(kSettingsTempFile, kSettingsFile) == 0) return TRUE;
+  dos::remove(kSettingsTempFile);
+  return FALSE;
+}
+
+}  // namespace
+
+// ---- Setup menu ----
+
+void drawsetupmenu(int key) {
+  NewBackdrop();
+  CenterString("BRELK ATTACK", 3, kTextColour);
+  CenterString("GAME SETUP MENU", 5, kTextColour);
+  for (char Item = '1'; Item <= '4'; ++Item)
+    DrawString(kSetupItems[Item - '1'], ItemRow(Item), kItemColumn, Item == key ? kHighlightColour : kTextColour);
+  CenterString("Press ESCape to return to Main Menu", 23, kTextColour);
+}
+
+void updatesetupmenu(KEY_CODE temp, char* key) {
+  const char Old = *key;
+  *key = MoveHighlight(temp, Old, '4');
+  if (*key == Old) return;
+  DrawString(kSetupItems[*key - '1'], ItemRow(*key), kItemColumn, kHighlightColour);
+  DrawString(kSetupItems[Old - '1'], ItemRow(Old), kItemColumn, kTextColour);
+}
+
+void gamesetupmenu() {
+  // The highlighted item, kept for the whole run.
+  static char key = '1';
+  drawsetupmenu(key);
+  for (;;) {
+    const KEY_CODE temp = WaitKeyCode();
+    if (temp.ascii == kEsc) break;
+    char Chosen = 0;
+    if (temp.ascii == kEnter) {
+      Chosen = key;
+    } else if (temp.ascii == 0 || temp.ascii == kTab) {
+      updatesetupmenu(temp, &key);
+    } else if (temp.ascii >= '1' && temp.ascii <= '4') {
+      Chosen = static_cast<char>(temp.ascii);
+    }
+    if (Chosen == 0) continue;
+    switch (Chosen) {
+      case '1':
+        ChooseGameSpeed();
+        break;
+      case '2':
+        ChooseSpriteSpeed();
+        break;
+      case '3':
+        ChooseSound();
+        break;
+      default:
+        SaveSettings();
+        break;
+    }
+    key = Chosen;
+    drawsetupmenu(key);
+  }
+  NewBackdrop();
+}
+
+// ---- Game speed ----
+
+void DrawSpeedMenu(int key) {
+  CenterString("BRELK ATTACK", 3, kTextColour);
+  CenterString("Choose Game Speed", 5, kTextColour);
+  // The stored setting, which changes only on Enter.
+  if (frame_skip >= 0 && frame_skip <= 3) DrawString(kCurrentSpeed[frame_skip], 7, kItemColumn, kHighlightColour);
+  for (char Item = '1'; Item <= '4'; ++Item)
+    DrawString(kSpeedItems[Item - '1'], ItemRow(Item), kItemColumn, Item == key ? kHighlightColour : kTextColour);
+  CenterString("Press ESCape to return to Main Menu", 23, kTextColour);
+}
+
+void updatespeed(KEY_CODE temp, char* key) { *key = MoveHighlight(temp, *key, '4'); }
+
+void ChooseGameSpeed() {
+  // The highlighted item is always a character '1'..'4', so what Enter
+  // stores is always a speed 0..3.
+  char Item = frame_skip >= 0 && frame_skip <= 3 ? static_cast<char>('1' + frame_skip) : '3';
+  DrawSpeedMenu(Item);
+  for (;;) {
+    const KEY_CODE temp = WaitKeyCode();
+    if (temp.ascii == kEsc) return;
+    if (temp.ascii == kEnter) break;
+    if (temp.ascii == 0 || temp.ascii == kTab) {
+      updatespeed(temp, &Item);
+    } else if (temp.ascii >= '1' && temp.ascii <= '4') {
+      Item = static_cast<char>(temp.ascii);
+    }
+    DrawSpeedMenu(Item);
+  }
+  frame_skip = static_cast<std::int16_t>(Item - '1');
+  NewBackdrop();
+}
+
+// ---- Sprite speed and sound ----
+
+void ChooseSpriteSpeed() {
+  NewBackdrop();
+  CenterString("BRELK ATTACK", 3, kTextColour);
+  CenterString("Choose Sprite Speed", 5, kTextColour);
+  DrawString("Slow Sprite speed:", 9, 1, kTextColour);
+  DrawString("Use this speed with fast computers", 11, 1, kTextColour);
+  DrawString("or if the user is a very slow typer", 13, 1, kTextColour);
+  DrawString("Fast Sprite Speed", 16, 1, kTextColour);
+  DrawString("Use this speed on slower or older", 18, 1, kTextColour);
+  DrawString("computers or to get a nics 3-D effect", 20, 1, kTextColour);
+  DrawString("Press SPACEBAR to toggle Sprite Speed,", 22, 1, kHighlightColour);
+  DrawString("Press ESCape to return to Main Menu,", 24, 1, kTextColour);
+  SlowSprites = v == 1;
+  int Char;
+  do {
+    CenterString(SlowSprites ? "Current Sprite speed setting = SLOW" : "Current Sprite speed setting = FAST", 7,
+                 kHighlightColour);
+    Char = GetWholeKey();
+    if (Char == ' ') {
+      if (v == 1) {
+        v = 2;
+        SlowSprites = FALSE;
+      } else {
+        v = 1;
+        SlowSprites = TRUE;
+      }
+    }
+  } while (Char != kEsc && Char != kEnter);
+  NewBackdrop();
+}
+
+void ChooseSound() {
+  NewBackdrop();
+  CenterString("BRELK ATTACK", 3, kTextColour);
+  CenterString("Choose Speaker Sound", 5, kTextColour);
+  DrawString("Press SPACEBAR to toggle Sound On or Off", 24, 0, kTextColour);
+  int Char;
+  do {
+    DrawString(SoundOn ? "Current setting = Sound On " : "Current setting = Sound Off ", 7, kItemColumn,
+               kHighlightColour);
+    Char = GetWholeKey();
+    if (Char == ' ') SoundOn = !SoundOn;
+  } while (Char != kEsc && Char != kEnter);
+  NewBackdrop();
+}
+
+// ---- The settings store ----
+
+void SaveSettings() {
+  // Said on the setup screen, between its items and its last line.
+  if (WriteSettings()) {
+    CenterString("Settings saved", 19, kHighlightColour);
+  } else {
+    CenterString("Settings could not be saved", 19, 14);
+  }
+  delay(1000);
+  NewBackdrop();
+}
+
+void LoadSettings() {
+  dos::FILE* File = dos::fopen(kSettingsFile, "r");
+  if (File == NULL) return;
+  char Line[kSettingsLine];
+  while (dos::fgets(Line, kSettingsLine, File) != NULL) {
+    std::size_t Length = std::strlen(Line);
+    if (Length > 0 && Line[Length - 1] != '\n') {
+      // A line longer than any setting: skip the rest of it, so that none of
+      // it is read as a line of its own.
+      int c;
+      BOOL Cut = FALSE;
+      while ((c = dos::fgetc(File)) != EOF && c != '\n') Cut = TRUE;
+      if (Cut) continue;
+    }
+    while (Length > 0 && (Line[Length - 1] == '\n' || Line[Length - 1] == '\r' || Line[Length - 1] == ' '))
+      Line[--Length] = '\0';
+    char* Equals = std::strchr(Line, '=');
+    if (Equals == NULL) continue;
+    *Equals = '\0';
+    ApplySetting(Line, Equals + 1);
+  }
+  dos::fclose(File);
+}
+
+// ---- Starting level ----
+
+int choosestartinglevel() {
+  constexpr int kLargest = 32767;  // the value saturates here instead of wrapping
+  constexpr int kRow = 12;
+  constexpr int kLastColumn = 39;
+  NewBackdrop();
+  DrawString("Enter a number between 1 & 12 ", kRow, kItemColumn, kTextColour);
+  int Value = 0;
+  int Column = 35;
+  int Char;
+  do {
+    Char = GetWholeKey();
+    // Keys after the last column of the row are still read, but not drawn.
+    const BOOL Visible = Column <= kLastColumn;
+    if (Visible) SetCursorPosition(kRow, Column);
+    if (Char >= '0' && Char <= '9') {
+      if (Visible) DrawChar(static_cast<char>(Char), kTextColour);
+      const int Digit = Char - '0';
+      Value = Value > (kLargest - Digit) / 10 ? kLargest : Value * 10 + Digit;
+    }
+    if (Column <= kLastColumn) ++Column;
+  } while (Char != kEnter);
+  return Value;
+}
+
+}  // namespace brelk

@@ -1,0 +1,247 @@
+// The hall of fame: reading and writing HI_SCORE.DAT, qualifying and
+// inserting a new score, typing its name, and the table on the screen.
+#include <string>
+#include <vector>
+
+#include "screens/HISCORE.h"
+#include "screen_support.h"
+
+namespace {
+
+using namespace screens_test;
+
+const char* const kDefaultNames[10] = {"T Dravimor",   "P Quessa", "D Tombrel", "J Arkel",  "N Moltrevane",
+                                       "G H Vandrisk", "E W Hulm", "B Crommle", "W Plenth", "H J Rulvo"};
+
+std::string padded(const std::string& name) { return name + std::string(20 - name.size(), ' '); }
+
+// The file the game writes for `names` and `scores`, with its CR LF line ends.
+std::string file_of(const std::vector<std::string>& names, const std::vector<long>& scores,
+                    const std::string& eol = "\r\n") {
+  std::string s;
+  for (std::size_t i = 0; i < names.size(); ++i) s += padded(names[i]) + " " + std::to_string(scores[i]) + eol;
+  return s;
+}
+
+std::vector<std::string> some_names() {
+  return {"Anna", "Bert", "Cleo", "Dirk", "Emma", "Finn", "Gus", "Hale", "Iris", "Jon"};
+}
+std::vector<long> some_scores() { return {900, 800, 700, 600, 500, 400, 300, 200, 100, 50}; }
+
+struct HallOfFameTest : ScreenTest {
+  void SetUp() override {
+    // A table that is neither empty nor the default, so a load must replace it.
+    for (int i = 0; i < 10; ++i) {
+      std::snprintf(brelk::HighScore[i].Text, sizeof brelk::HighScore[i].Text, "old%d", i);
+      brelk::HighScore[i].Score = 1;
+    }
+  }
+  bool is_default_table() {
+    for (int i = 0; i < 10; ++i)
+      if (std::string(brelk::HighScore[i].Text) != kDefaultNames[i] || brelk::HighScore[i].Score != 100000 - 10000 * i)
+        return false;
+    return true;
+  }
+  std::string names_and_scores() {
+    std::string s;
+    for (int i = 0; i < 10; ++i)
+      s += "[" + std::string(brelk::HighScore[i].Text) + "] " + std::to_string(brelk::HighScore[i].Score) + "\n";
+    return s;
+  }
+};
+
+TEST_F(HallOfFameTest, LoadingGivesTheFileOrElseTheWholeDefaultTable) {
+  const std::string good = file_of(some_names(), some_scores());
+  std::string short_third = good;
+  short_third.replace(2 * 26, 26, "Cleo 7000000000\r\n");  // 15 characters before the line end
+  std::string bad_number = good;
+  bad_number.replace(26 + 21, 3, "x00");
+  std::string long_line = good;
+  long_line.insert(26 + 24, " " + std::string(60, 'x'));  // line 2: 85 characters
+  struct Case {
+    const char* name;
+    bool present;
+    std::string bytes;
+    bool loads;  // false: the default table
+  };
+  const Case cases[] = {
+      {"missing", false, "", false},
+      {"written form with CR LF", true, good, true},
+      {"bare LF", true, file_of(some_names(), some_scores(), "\n"), true},
+      {"what follows the number and lines after the tenth are ignored", true,
+       good.substr(0, 24) + " extra" + good.substr(24) + "more lines\r\n", true},
+      {"nine lines", true, good.substr(0, 9 * 26), false},
+      {"empty", true, "", false},
+      {"third line of 15 characters", true, short_third, false},
+      {"score not a number", true, bad_number, false},
+      {"line longer than 80 characters", true, long_line, false},
+      {"largest 32-bit score", true, file_of(some_names(), {2147483647, 800, 700, 600, 500, 400, 300, 200, 100, 50}),
+       true},
+      {"score past 32 bits", true, file_of(some_names(), {2147483648, 800, 700, 600, 500, 400, 300, 200, 100, 50}),
+       false},
+      {"score below 32 bits", true, file_of(some_names(), {900, 800, 700, 600, 500, 400, 300, 200, 100, -2147483649}),
+       false},
+      {"score of 25 digits", true,
+       good.substr(0, 21) + "9999999999999999999999999" + good.substr(24), false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SetUp();
+    fs::remove(dir / "HI_SCORE.DAT");
+    if (k.present) write_file("HI_SCORE.DAT", k.bytes);
+    brelk::LoadHighScores();
+    if (!k.loads) {
+      EXPECT_TRUE(is_default_table()) << names_and_scores();
+      continue;
+    }
+    // Every name comes back as its 20 characters, spaces included.
+    for (int i = 0; i < 10; ++i) {
+      EXPECT_EQ(std::string(brelk::HighScore[i].Text), padded(some_names()[static_cast<std::size_t>(i)]));
+      EXPECT_EQ(brelk::HighScore[i].Text[20], '\0');
+    }
+    EXPECT_EQ(brelk::HighScore[1].Score, 800);
+    EXPECT_EQ(brelk::HighScore[9].Score, 50);
+  }
+  // The 32-bit range end to end.
+  write_file("HI_SCORE.DAT", file_of(some_names(), {900, 800, 700, 600, 500, 400, 300, 200, 100, -2147483648}));
+  brelk::LoadHighScores();
+  EXPECT_EQ(brelk::HighScore[9].Score, INT32_MIN);
+}
+
+TEST_F(HallOfFameTest, SavingWritesTenLinesInTheFixedFormatThroughATemporaryFile) {
+  brelk::DefaultHighScores();
+  std::snprintf(brelk::HighScore[3].Text, sizeof brelk::HighScore[3].Text, "%s", "Twenty characters!!!");
+  brelk::HighScore[9].Text[0] = '\0';
+  brelk::HighScore[9].Score = -7;
+  write_file("HI_SCORE.DAT", "an older file, longer than the new one will be " + std::string(600, 'x') + "\r\n");
+
+  brelk::SaveHighScores();
+
+  std::vector<std::string> names(kDefaultNames, kDefaultNames + 10);
+  names[3] = "Twenty characters!!!";
+  names[9] = "";
+  std::vector<long> scores = {100000, 90000, 80000, 70000, 60000, 50000, 40000, 30000, 20000, -7};
+  EXPECT_EQ(read_file("HI_SCORE.DAT"), file_of(names, scores));
+  EXPECT_EQ(folder(), std::vector<std::string>{"HI_SCORE.DAT"}) << "the temporary file is gone";
+
+  // Read back, the names are 20 characters long; saved again, the file is the same.
+  brelk::LoadHighScores();
+  EXPECT_EQ(std::string(brelk::HighScore[0].Text), "T Dravimor          ");
+  EXPECT_EQ(std::string(brelk::HighScore[9].Text), std::string(20, ' '));
+  EXPECT_EQ(brelk::HighScore[9].Score, -7);
+  brelk::SaveHighScores();
+  EXPECT_EQ(read_file("HI_SCORE.DAT"), file_of(names, scores));
+}
+
+TEST_F(HallOfFameTest, ASaveThatCannotBeWrittenLeavesTheOldFileWhole) {
+  const std::string old = file_of(some_names(), some_scores());
+  write_file("HI_SCORE.DAT", old);
+  fs::create_directory(dir / "HI_SCORE.TMP");  // the temporary file cannot be made
+  brelk::DefaultHighScores();
+  brelk::SaveHighScores();
+  EXPECT_EQ(read_file("HI_SCORE.DAT"), old);
+  EXPECT_TRUE(fs::is_directory(dir / "HI_SCORE.TMP"));
+
+  // Nor can a file that cannot be replaced: the temporary one is cleaned up.
+  fs::remove(dir / "HI_SCORE.TMP");
+  fs::remove(dir / "HI_SCORE.DAT");
+  fs::create_directory(dir / "HI_SCORE.DAT");
+  brelk::SaveHighScores();
+  EXPECT_TRUE(fs::is_directory(dir / "HI_SCORE.DAT"));
+  EXPECT_FALSE(fs::exists(dir / "HI_SCORE.TMP"));
+}
+
+TEST_F(HallOfFameTest, AScoreEntersBelowEveryEntryAtLeastAsHigh) {
+  struct Case {
+    long score;
+    int slot;  // -1: does not qualify
+  };
+  for (const Case k : {Case{10000, -1}, Case{-5, -1}, Case{10001, 9}, Case{60000, 5}, Case{100001, 0},
+                       Case{2147483647, 0}}) {
+    SCOPED_TRACE(k.score);
+    brelk::DefaultHighScores();
+    if (k.slot >= 0) type(kEnter);  // an empty name
+    const pc::Nanos start = m.now();
+    ASSERT_TRUE(play([&] { brelk::NewHighScore(static_cast<std::int32_t>(k.score)); }));
+    if (k.slot < 0) {
+      EXPECT_TRUE(is_default_table());
+      EXPECT_EQ(m.now(), start) << "nothing is shown";
+      continue;
+    }
+    // The entries above stay, those below move down one, the tenth drops out.
+    for (int i = 0; i < 10; ++i) {
+      const int from = i < k.slot ? i : i - 1;
+      if (i == k.slot) {
+        EXPECT_STREQ(brelk::HighScore[i].Text, "");
+        EXPECT_EQ(brelk::HighScore[i].Score, k.score);
+      } else {
+        EXPECT_STREQ(brelk::HighScore[i].Text, kDefaultNames[from]) << i;
+        EXPECT_EQ(brelk::HighScore[i].Score, 100000 - 10000 * from) << i;
+      }
+    }
+    EXPECT_TRUE(dac_black()) << "faded out";
+    // The empty name shows as a blank name field between place and score
+    // (read off the faded-out picture: characters, not colours).
+    const std::string place = (k.slot < 9 ? "   " : "  ") + std::to_string(k.slot + 1) + ". ";
+    const std::string points = std::to_string(k.score);
+    EXPECT_EQ(row_text(picture(), 9 + k.slot), place + std::string(22 + 10 - points.size(), ' ') + points);
+  }
+}
+
+TEST_F(HallOfFameTest, TheNameIsTypedIntoTheNewEntrysRowWithTheCursorMarkAfterIt) {
+  brelk::DefaultHighScores();
+  const int row = 9 + 2;  // 85000 enters at slot 2
+  then([&] {
+    const pc::Picture pic = picture();
+    EXPECT_TRUE(shows_centred(pic, 2, "*** Brelk Attacker's ***", kYellow));
+    EXPECT_TRUE(shows_centred(pic, 3, "***   Hall of Fame   ***", kYellow));
+    EXPECT_TRUE(shows(pic, row, 2, " 3. \x7F" + std::string(19 + 2 + 5, ' ') + "85000", kYellow));
+    EXPECT_TRUE(shows(pic, row + 1, 2, " 4. D Tombrel" + std::string(11 + 2 + 5, ' ') + "80000", kYellow));
+    EXPECT_EQ(row_text(pic, 0), "") << "a black screen, no backdrop";
+  });
+  type(kBackspace);  // at an empty name: nothing
+  type(kF1);         // function keys are swallowed whole, also one whose
+  type(kAltB);       // scan code is the character code of '0'
+  type(kEsc);
+  type("Ab");
+  then([&] { EXPECT_TRUE(shows(row, 6, "Ab\x7F ", kYellow)); });
+  type(kBackspace);
+  then([&] { EXPECT_TRUE(shows(row, 6, "A\x7F  ", kYellow)); });
+  type("bcdefghijklmnopqrstu");  // 20 characters in all, then one more
+  type("v");
+  then([&] { EXPECT_TRUE(shows(row, 2, " 3. Abcdefghijklmnopqrst\x7F" + std::string(1 + 5, ' ') + "85000", kYellow)); });
+  type(kEnter);
+
+  ASSERT_TRUE(play([] { brelk::NewHighScore(85000); }));
+
+  EXPECT_STREQ(brelk::HighScore[2].Text, "Abcdefghijklmnopqrst");
+  EXPECT_EQ(brelk::HighScore[2].Score, 85000);
+  EXPECT_EQ(m.runtime().pending_scan_code, -1);
+  // The cursor mark is erased before the fade-out.
+  EXPECT_TRUE(shows(picture(), row, 26, " ", kYellow));
+  EXPECT_TRUE(dac_black());
+}
+
+TEST_F(HallOfFameTest, TheScreenShowsTheTableUntilAKeyAndFadesOut) {
+  write_file("HI_SCORE.DAT", file_of({"Abc", "Bert", "Cleo", "Dirk", "Emma", "Finn", "Gus", "Hale", "Iris", "Jon"},
+                                     {2147483647, 800, 700, 600, 500, 400, 300, 200, 100, -2147483648}));
+  brelk::LoadHighScores();
+  then([&] {
+    const pc::Picture pic = picture();
+    EXPECT_TRUE(shows_centred(pic, 1, "************************", kYellow));
+    EXPECT_TRUE(shows_centred(pic, 2, "*** Brelk Attacker's ***", kYellow));
+    EXPECT_TRUE(shows_centred(pic, 3, "***   Hall of Fame   ***", kYellow));
+    EXPECT_TRUE(shows_centred(pic, 4, "************************", kYellow));
+    // A three-letter name read back with its 17 spaces displays the same.
+    EXPECT_TRUE(shows(pic, 9, 2, " 1. Abc" + std::string(17 + 2, ' ') + "2147483647", kYellow));
+    EXPECT_TRUE(shows(pic, 17, 2, " 9. Iris" + std::string(16 + 2 + 7, ' ') + "100", kYellow));
+    // The one line of 37 characters starts a column further left.
+    EXPECT_TRUE(shows(pic, 18, 1, "10. Jon" + std::string(17 + 2, ' ') + "-2147483648", kYellow));
+  });
+  type(kF10);
+  ASSERT_TRUE(play([] { brelk::DisplayHighScoreScreen(); }));
+  EXPECT_EQ(m.runtime().pending_scan_code, -1) << "the function key is taken whole";
+  EXPECT_TRUE(dac_black());
+}
+
+}  // namespace

@@ -1,0 +1,315 @@
+// The setup menu and its screens, the settings file, and the starting-level
+// prompt.
+#include <string>
+#include <vector>
+
+#include "core/GAMEVARS.h"
+#include "screens/SETUP.h"
+#include "screen_support.h"
+#include "vga/VGA.h"
+
+namespace {
+
+using namespace screens_test;
+
+const char* const kSetupItems[4] = {"Game Speed              1", "Sprite Speed            2",
+                                    "Sound on / off          3", "Save Settings           4"};
+const char* const kSpeedItems[4] = {"Very Fast Game Speed     1", "Fast Game Speed          2",
+                                    "Medium Game Speed        3", "Slow Game Speed          4"};
+
+struct SetupTest : ScreenTest {
+  void SetUp() override {
+    brelk::SetMode13h();
+    brelk::frame_skip = 2;
+    brelk::v = 1;
+    brelk::SlowSprites = TRUE;
+    brelk::SoundOn = TRUE;
+  }
+  // The four items of a menu at rows 9..15, column 5, item `lit` in white.
+  ::testing::AssertionResult items(const pc::Picture& pic, const char* const (&texts)[4], char lit) {
+    for (int i = 0; i < 4; ++i) {
+      const auto r = shows(pic, 9 + 2 * i, 5, texts[i], '1' + i == lit ? kWhite : kRed);
+      if (!r) return r;
+    }
+    return ::testing::AssertionSuccess();
+  }
+};
+
+TEST_F(SetupTest, TheGameSpeedScreenOpensAtTheStoredSpeedOverTheSetupMenusBackdrop) {
+  brelk::drawsetupmenu('1');
+  const pc::Picture before = picture();
+  EXPECT_TRUE(shows_centred(before, 3, "BRELK ATTACK", kRed));
+  EXPECT_TRUE(shows_centred(before, 5, "GAME SETUP MENU", kRed));
+  EXPECT_TRUE(items(before, kSetupItems, '1'));
+  EXPECT_TRUE(shows_centred(before, 23, "Press ESCape to return to Main Menu", kRed));
+
+  then([&] {
+    const pc::Picture pic = picture();
+    EXPECT_TRUE(shows_centred(pic, 3, "BRELK ATTACK", kRed));
+    EXPECT_TRUE(shows_centred(pic, 5, "Choose Game Speed", kRed));
+    EXPECT_TRUE(shows(pic, 7, 5, "Current speed setting is Medium", kWhite));
+    EXPECT_TRUE(items(pic, kSpeedItems, '3'));
+    EXPECT_TRUE(shows_centred(pic, 23, "Press ESCape to return to Main Menu", kRed));
+    // Each line covers the setup menu's line on its row; the stars stay.
+    EXPECT_EQ(row_text(pic, 5), "           Choose Game Speed");
+    for (int y = 0; y < 200; ++y) {
+      const int row = y / 8;
+      if (row == 3 || row == 5 || row == 7 || (row >= 9 && row <= 15 && row % 2 == 1) || row == 23) continue;
+      for (int x = 0; x < 320; ++x)
+        ASSERT_EQ(pic.pixels[static_cast<std::size_t>(y * 320 + x)], before.pixels[static_cast<std::size_t>(y * 320 + x)])
+            << x << "," << y;
+    }
+  });
+  type(key('1'));
+  then([&] {
+    // A digit only highlights; the stored speed shown on row 7 stays.
+    EXPECT_TRUE(items(picture(), kSpeedItems, '1'));
+    EXPECT_TRUE(shows(7, 5, "Current speed setting is Medium", kWhite));
+  });
+  type(kEsc);
+  ASSERT_TRUE(play([] { brelk::ChooseGameSpeed(); }));
+  EXPECT_EQ(brelk::frame_skip, 2) << "Esc leaves the speed as it was";
+  EXPECT_EQ(row_text(5), "           Choose Game Speed") << "and the screen as it was";
+}
+
+TEST_F(SetupTest, EnterStoresTheHighlightedSpeedWhateverTheKeysBefore) {
+  struct Case {
+    const char* name;
+    int frame_skip;  // on entry
+    std::vector<KeyStroke> keys;
+    int stored;
+    const char* row7;
+  };
+  const std::vector<Case> cases = {
+      {"1 then Enter", 2, {key('1')}, 0, "Current speed setting is Medium"},
+      {"Down from 4", 3, {kDown}, 0, "Current speed setting is Slow"},
+      {"Up from 1", 0, {kUp}, 3, "Current speed setting is Very FAST"},
+      {"Enter at once", 1, {}, 1, "Current speed setting is Fast"},
+      {"Tab, Shift+Tab, Left, Right", 1, {kTab, kTab, kShiftTab, kLeft, kRight, kRight}, 3,
+       "Current speed setting is Fast"},
+      // Arrows after a digit: the item stays one of the four, so what Enter
+      // stores stays a speed 0..3.
+      {"digit then arrows round the ends", 2, {key('4'), kDown, kDown, kDown, kDown, kDown, kDown}, 1,
+       "Current speed setting is Medium"},
+      {"digit, Up past the first", 2, {key('1'), kUp, kUp}, 2, "Current speed setting is Medium"},
+      {"keys with no meaning", 2, {key('5'), key('0'), key('a'), kHome, kF1, kSpace}, 2,
+       "Current speed setting is Medium"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    brelk::drawsetupmenu('1');
+    brelk::frame_skip = static_cast<std::int16_t>(k.frame_skip);
+    for (const KeyStroke& s : k.keys) type(s, 300);
+    then([&] { EXPECT_TRUE(shows(7, 5, k.row7, kWhite)); });
+    type(kEnter);
+    ASSERT_TRUE(play([] { brelk::ChooseGameSpeed(); }));
+    EXPECT_EQ(brelk::frame_skip, k.stored);
+    EXPECT_EQ(row_text(5), "") << "Enter leaves a new backdrop";
+  }
+}
+
+TEST_F(SetupTest, SpriteSpeedTogglesWithSpaceAndEitherEnterOrEscLeaves) {
+  for (const KeyStroke leave : {kEnter, kEsc}) {
+    SCOPED_TRACE(leave.ascii);
+    brelk::v = 1;
+    brelk::SlowSprites = FALSE;  // set from v on entry
+    then([&] {
+      const pc::Picture pic = picture();
+      EXPECT_TRUE(shows_centred(pic, 3, "BRELK ATTACK", kRed));
+      EXPECT_TRUE(shows_centred(pic, 5, "Choose Sprite Speed", kRed));
+      EXPECT_TRUE(shows_centred(pic, 7, "Current Sprite speed setting = SLOW", kWhite));
+      EXPECT_TRUE(shows(pic, 9, 1, "Slow Sprite speed:", kRed));
+      EXPECT_TRUE(shows(pic, 11, 1, "Use this speed with fast computers", kRed));
+      EXPECT_TRUE(shows(pic, 13, 1, "or if the user is a very slow typer", kRed));
+      EXPECT_TRUE(shows(pic, 16, 1, "Fast Sprite Speed", kRed));
+      EXPECT_TRUE(shows(pic, 18, 1, "Use this speed on slower or older", kRed));
+      EXPECT_TRUE(shows(pic, 20, 1, "computers or to get a nics 3-D effect", kRed));
+      EXPECT_TRUE(shows(pic, 22, 1, "Press SPACEBAR to toggle Sprite Speed,", kWhite));
+      EXPECT_TRUE(shows(pic, 24, 1, "Press ESCape to return to Main Menu,", kRed));
+      EXPECT_TRUE(brelk::SlowSprites);
+    });
+    type(kSpace);
+    then([&] {
+      EXPECT_TRUE(shows_centred(7, "Current Sprite speed setting = FAST", kWhite));
+      EXPECT_EQ(brelk::v, 2);
+      EXPECT_FALSE(brelk::SlowSprites);
+    });
+    type(kSpace);
+    then([&] { EXPECT_TRUE(shows_centred(7, "Current Sprite speed setting = SLOW", kWhite)); });
+    type(kSpace);
+    type(kAltB);  // a key taken whole: its scan code is no Space
+    type(leave);
+    ASSERT_TRUE(play([] { brelk::ChooseSpriteSpeed(); }));
+    EXPECT_EQ(brelk::v, 2) << "the setting shown is kept";
+    EXPECT_FALSE(brelk::SlowSprites);
+    EXPECT_EQ(row_text(7), "");
+  }
+}
+
+TEST_F(SetupTest, SoundTogglesWithSpaceAndTheShorterTextLeavesNoRest) {
+  then([&] {
+    const pc::Picture pic = picture();
+    EXPECT_TRUE(shows_centred(pic, 3, "BRELK ATTACK", kRed));
+    EXPECT_TRUE(shows_centred(pic, 5, "Choose Speaker Sound", kRed));
+    EXPECT_TRUE(shows(pic, 24, 0, "Press SPACEBAR to toggle Sound On or Off", kRed));
+    EXPECT_EQ(row_text(pic, 7), "     Current setting = Sound On");
+  });
+  type(kSpace);
+  then([&] { EXPECT_EQ(row_text(7), "     Current setting = Sound Off"); });
+  type(kSpace);
+  then([&] { EXPECT_TRUE(shows(7, 5, "Current setting = Sound On  ", kWhite)); });
+  type(kSpace);
+  type(key('x'));
+  type(kEnter);
+  ASSERT_TRUE(play([] { brelk::ChooseSound(); }));
+  EXPECT_FALSE(brelk::SoundOn);
+}
+
+TEST_F(SetupTest, TheSetupMenuRunsTheChosenItemAndHighlightsIt) {
+  // Whatever the item left highlighted by an earlier visit, Tab brings it
+  // round to 1 in at most three steps; read it off the screen.
+  then([&] {
+    const pc::Picture pic = picture();
+    int lit = 0;
+    for (int i = 0; i < 4; ++i)
+      if (cell(pic, 9 + 2 * i, 5).rgb == kWhite) lit = i + 1;
+    ASSERT_NE(lit, 0);
+    for (int i = lit; i != 1; i = i % 4 + 1) m.keyboard().push(kTab);
+  });
+  then([&] { EXPECT_TRUE(items(picture(), kSetupItems, '1')); });
+  type(key('3'));  // the sound screen, chosen by its digit
+  then([&] { EXPECT_EQ(row_text(7), "     Current setting = Sound On"); });
+  type(kSpace);
+  type(kEsc);
+  then([&] { EXPECT_TRUE(items(picture(), kSetupItems, '3')); });
+  type(kEnter);  // the sound screen again
+  then([&] { EXPECT_EQ(row_text(7), "     Current setting = Sound Off"); });
+  type(kEsc);
+  type(kDown);
+  then([&] { EXPECT_TRUE(items(picture(), kSetupItems, '4')); });
+  type(kHome);  // moves nothing
+  type(key('9'));
+  type(kEsc);
+  ASSERT_TRUE(play([] { brelk::gamesetupmenu(); }));
+  EXPECT_FALSE(brelk::SoundOn);
+  EXPECT_EQ(row_text(5), "") << "a new backdrop for the main menu";
+}
+
+TEST_F(SetupTest, SaveSettingsWritesTheFileAndSaysSoForAboutASecond) {
+  brelk::frame_skip = 0;
+  brelk::v = 2;
+  brelk::SlowSprites = FALSE;
+  brelk::SoundOn = FALSE;
+  brelk::drawsetupmenu('4');
+  pc::Picture during;
+  const pc::Nanos start = m.now();
+  pc::Scheduler::SourceId look = m.scheduler().add_source([&] { during = picture(); });
+  m.scheduler().schedule(look, start + 900 * pc::kNanosPerMilli);
+  brelk::SaveSettings();
+  EXPECT_EQ(row_text(during, 19), "             Settings saved");
+  EXPECT_TRUE(shows_centred(during, 19, "Settings saved", kWhite));
+  EXPECT_TRUE(items(during, kSetupItems, '4')) << "on the setup screen";
+  EXPECT_EQ(row_text(19), "") << "cleared for the setup menu";
+  EXPECT_NEAR(static_cast<double>(m.now() - start) / pc::kNanosPerMilli, 1000, 20);
+  EXPECT_EQ(read_file("SETTINGS.DAT"), "game_speed=very_fast\r\nsprite_speed=fast\r\nsound=off\r\n");
+  EXPECT_EQ(folder(), std::vector<std::string>{"SETTINGS.DAT"}) << "the temporary file is gone";
+
+  // Read back at the next start.
+  brelk::frame_skip = 2;
+  brelk::v = 1;
+  brelk::SlowSprites = TRUE;
+  brelk::SoundOn = TRUE;
+  brelk::LoadSettings();
+  EXPECT_EQ(brelk::frame_skip, 0);
+  EXPECT_EQ(brelk::v, 2);
+  EXPECT_FALSE(brelk::SlowSprites);
+  EXPECT_FALSE(brelk::SoundOn);
+}
+
+TEST_F(SetupTest, ASaveThatFailsSaysSoAndLeavesTheOldFile) {
+  write_file("SETTINGS.DAT", "game_speed=slow\r\n");
+  fs::create_directory(dir / "SETTINGS.TMP");
+  brelk::drawsetupmenu('4');
+  pc::Picture during;
+  pc::Scheduler::SourceId look = m.scheduler().add_source([&] { during = picture(); });
+  m.scheduler().schedule(look, m.now() + 500 * pc::kNanosPerMilli);
+  brelk::SaveSettings();
+  EXPECT_EQ(row_text(during, 19), "      Settings could not be saved");
+  EXPECT_TRUE(shows_centred(during, 19, "Settings could not be saved", kYellow));
+  EXPECT_EQ(read_file("SETTINGS.DAT"), "game_speed=slow\r\n");
+}
+
+TEST_F(SetupTest, LoadingTakesEveryValidLineAndIgnoresTheRestSilently) {
+  struct Case {
+    const char* name;
+    const char* bytes;  // nullptr: no file
+    int frame_skip, v;
+    bool sound;
+  };
+  const Case cases[] = {
+      {"no file", nullptr, 2, 1, true},
+      {"each value", "game_speed=slow\nsprite_speed=fast\nsound=off\n", 3, 2, false},
+      {"CR LF, any order, repeated names: the last wins", "sound=off\r\ngame_speed=fast\r\ngame_speed=very_fast\r\n", 0,
+       1, false},
+      {"values out of range", "game_speed=4\ngame_speed=-1\nsprite_speed=3\nsound=maybe\n", 2, 1, true},
+      {"empty values and no values", "game_speed=\nsprite_speed\n=fast\n\n", 2, 1, true},
+      {"unknown names", "volume=11\nGAME_SPEED=slow\n game_speed=slow\nsound =off\n", 2, 1, true},
+      {"good lines among bad ones", "garbage\x01\xff\ngame_speed=medium\nsprite_speed=fast \n", 2, 2, true},
+      {"no line end at the end", "sound=off", 2, 1, false},
+      {"a line too long to be a setting is skipped whole",
+       "comment=xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxsound=off\ngame_speed=slow\n", 3, 1,
+       true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SetUp();
+    fs::remove(dir / "SETTINGS.DAT");
+    if (k.bytes) write_file("SETTINGS.DAT", k.bytes);
+    brelk::LoadSettings();
+    EXPECT_EQ(brelk::frame_skip, k.frame_skip);
+    EXPECT_EQ(brelk::v, k.v);
+    EXPECT_EQ(brelk::SlowSprites, k.v == 1);
+    EXPECT_EQ(brelk::SoundOn, k.sound);
+  }
+}
+
+TEST_F(SetupTest, StartingLevelIsTheNumberTypedSaturatingAndEchoedInsideTheRow) {
+  struct Case {
+    const char* typed;  // '#' stands for F1
+    int value;
+    const char* echo;   // row 12 from column 35
+  };
+  const Case cases[] = {
+      {"7", 7, "7"},
+      {"012", 12, "012"},
+      {"13", 13, "13"},
+      {"", 0, ""},
+      {"4x", 4, "4"},
+      {"x4", 4, " 4"},
+      {"#5", 5, " 5"},
+      // Past the last column keys are read but not drawn, and a number too
+      // large to hold stays too large: it never wraps round into 1..12.
+      {"123456789", 32767, "12345"},
+      {"65537", 32767, "65537"},
+      {"0000000000007", 7, "00000"},
+      {"32767", 32767, "32767"},
+      {"4294967297", 32767, "42949"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.typed);
+    for (const char* c = k.typed; *c; ++c) type(*c == '#' ? kF1 : key(*c), 100);
+    int value = -1;
+    then([&] {
+      EXPECT_TRUE(shows(12, 5, "Enter a number between 1 & 12 ", kRed));
+      std::string row = "     Enter a number between 1 & 12 " + std::string(k.echo);
+      EXPECT_EQ(row_text(12), row.substr(0, row.find_last_not_of(' ') + 1));
+      EXPECT_EQ(row_text(13), "") << "nothing spills into the next row";
+    });
+    type(kEnter, 100);
+    ASSERT_TRUE(play([&] { value = brelk::choosestartinglevel(); }));
+    EXPECT_EQ(value, k.value);
+    EXPECT_EQ(m.runtime().pending_scan_code, -1);
+  }
+}
+
+}  // namespace
