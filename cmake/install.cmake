@@ -28,7 +28,9 @@ set(BRELK_GENERATED_DIR ${PROJECT_BINARY_DIR}/desktop)
 
 # ---- The shipped data, beside the program in the build folder ----------------
 set(BRELK_SHIPPED_DATA ${PROJECT_SOURCE_DIR}/data/lev1.dat)
-set(BRELK_STAGED_DATA_DIR $<TARGET_FILE_DIR:brelk-attack>/../share/brelk-attack)
+# BUILD/share/brelk-attack: the programs in BUILD/host/ and BUILD/tests/
+# find it as ../share/brelk-attack, as an installed one does.
+set(BRELK_STAGED_DATA_DIR ${PROJECT_BINARY_DIR}/share/brelk-attack)
 if(EXISTS ${BRELK_SHIPPED_DATA})
   add_custom_target(brelk_shipped_data ALL
     COMMAND ${CMAKE_COMMAND} -E make_directory ${BRELK_STAGED_DATA_DIR}
