@@ -67,10 +67,13 @@ if [[ -f "$prefix/share/brelk-attack/lev1.dat" ]]; then
   printf 'ASDF;LKJ\n' >"$prefix/share/brelk-attack/lev1.dat"
 fi
 mkdir -p "$scratch/home" "$scratch/run"
-printf '3000 shot intro.png\n' >"$scratch/run/keys.txt"
+# A shot of the intro, then the control-break path, which leaves the game
+# from any screen with exit code 0 and the exit message.
+printf '3000 shot intro.png\n+100 key Ctrl+Break\n' >"$scratch/run/keys.txt"
 status=0
 (cd "$scratch/run" && env -u XDG_DATA_HOME HOME="$scratch/home" \
-   "$program" --headless --keys keys.txt --rtc "2024-01-01 12:00:00" >out.txt 2>err.txt) || status=$?
+   "$program" --headless --keys keys.txt --rtc "2024-01-01 12:00:00" --stop-after 60000 >out.txt 2>err.txt) ||
+  status=$?
 [[ $status == 0 ]] || fail "the installed program exited with $status: $(cat "$scratch/run/err.txt")"
 grep -q "BRELK ATTACK" "$scratch/run/out.txt" || fail "the installed program's exit message is missing"
 [[ -s "$scratch/run/intro.png" ]] || fail "the installed program saved no screenshot"
