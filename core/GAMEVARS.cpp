@@ -27,6 +27,7 @@ char key = 0;
 std::int32_t levelstartscore = 0;
 std::int16_t levelstartkills = 0;
 std::int16_t shieldslevelstart = 10;
+std::int16_t levelstartkilled = 0;
 std::int16_t waiting = 0;
 std::int16_t num_done = 0;
 BOOL AllGreen = TRUE;

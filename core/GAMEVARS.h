@@ -57,6 +57,7 @@ extern char key;  // the last key read
 extern std::int32_t levelstartscore;
 extern std::int16_t levelstartkills;
 extern std::int16_t shieldslevelstart;
+extern std::int16_t levelstartkilled;  // ground hits at the level's start, restored on a repeat
 extern std::int16_t waiting;   // characters of the level not yet dealt
 extern std::int16_t num_done;  // explosions ended since the last deal
 extern BOOL AllGreen;

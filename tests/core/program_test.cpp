@@ -2,9 +2,12 @@
 // normal end after the main menu, and the control-break path, with its order
 // of steps and its pauses in virtual time.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstring>
+#include <filesystem>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "core/BRELK.h"
 #include "panel/GAMEPAL.h"
 #include "pc/bios.h"
+#include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/runtime.h"
 #include "vga/RETRACE.h"
@@ -29,9 +33,22 @@ constexpr char kExiting[] = "Exiting Brelk Bombs 1.0...";
 // each at 70 Hz), three 1.5 s pauses and a last 0.5 s pause.
 constexpr double kIntroMs = 2 * 92 * 1000.0 / 70.086 + 3 * 1500 + 500;
 
+// A game folder with the shipped level script, since the main menu plays a game.
+std::filesystem::path game_folder() {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() /
+                       ("brelk-program-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                        "-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  fs::copy_file(fs::path(std::getenv("BRELK_SOURCE_DIR")) / "data" / "lev1.dat", dir / "lev1.dat",
+                fs::copy_options::overwrite_existing);
+  return dir;
+}
+
 pc::MachineConfig with_vga(bool vga) {
   pc::MachineConfig config;
   config.has_vga = vga;
+  config.directory = game_folder();
   return config;
 }
 
@@ -41,6 +58,10 @@ struct ProgramFixture {
     std::memset(brelk::GamePalette, 0, sizeof brelk::GamePalette);
     std::memset(brelk::BlackPalette, 0, sizeof brelk::BlackPalette);
     brelk::RetraceOn = FALSE;
+  }
+  ~ProgramFixture() {
+    std::error_code ec;
+    std::filesystem::remove_all(m.config().directory, ec);
   }
 
   pc::Machine m;
@@ -126,6 +147,10 @@ TEST(ProgramTest, NormalEndShowsTheIntroThenTheExitFrameAndReturnsZero) {
   ProgramFixture f(true);
   f.watch_text_screen();
   const Nanos start = f.m.now();
+  // Escape at the start prompt of the game the menu starts: the game ends
+  // with its one-second pause.
+  const double escape_ms = kIntroMs + 1000;
+  f.at(start + static_cast<Nanos>(escape_ms * kNanosPerMilli), [&] { f.m.keyboard().push({1, 27}); });
 
   EXPECT_EQ(f.run_main(), 0);
 
@@ -149,7 +174,7 @@ TEST(ProgramTest, NormalEndShowsTheIntroThenTheExitFrameAndReturnsZero) {
   EXPECT_EQ(f.out.find(kExiting), std::string::npos);
   ASSERT_NE(f.frame_seen, kNever);
   EXPECT_NEAR(static_cast<double>(f.m.now() - f.frame_seen) / kNanosPerMilli, 500, 6);
-  EXPECT_NEAR(static_cast<double>(f.m.now() - start) / kNanosPerMilli, kIntroMs + 500, 50);
+  EXPECT_NEAR(static_cast<double>(f.m.now() - start) / kNanosPerMilli, escape_ms + 1000 + 500, 50);
 }
 
 TEST(ProgramTest, ControlBreakDuringTheIntroTakesTheExitPathWithItsPauses) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -55,11 +56,13 @@ struct WholeProgramTest : ::testing::Test {
 };
 
 TEST_F(WholeProgramTest, IntroFadesInHoldsFadesOutAndTheProgramEndsWithTheExitFrame) {
+  fs::copy_file(fs::path(std::getenv("BRELK_SOURCE_DIR")) / "data" / "lev1.dat", dir / "lev1.dat");
   const fs::path script = dir / "intro.keys";
-  std::ofstream(script) << "# the intro, watched\n"
+  std::ofstream(script) << "# the intro, watched, then Escape at the game's start prompt\n"
                         << "600 shot " << (dir / "fading-in.png").string() << "\n"
                         << "3000 shot " << (dir / "bright.png").string() << "\n"
-                        << "7400 shot " << (dir / "faded-out.png").string() << "\n";
+                        << "7400 shot " << (dir / "faded-out.png").string() << "\n"
+                        << "9000 key Esc\n";
   std::ostringstream out, err;
   const int code = host::run_headless({"--headless", "--dir", dir.string(), "--rtc", "1995-06-01 12:00:00", "--keys",
                                        script.string()},

@@ -1,0 +1,248 @@
+#include "core/GAMELOOP.h"
+
+#include "assets/BOMBART.h"
+#include "core/BRELK.h"
+#include "core/COLORS.h"
+#include "core/GAMEVARS.h"
+#include "core/KEYS.h"
+#include "core/LETTERS.h"
+#include "core/SOUNDS.h"
+#include "core/SPRITES.h"
+#include "core/WAVES.h"
+#include "panel/GAMEPAL.h"
+#include "panel/KEYBOARD.h"
+#include "panel/PROMPT.h"
+#include "panel/READOUTS.h"
+#include "panel/SHIELDS.h"
+#include "playfield/DIRTY.h"
+#include "playfield/STATUS.h"
+#include "playfield/TILEMAP.h"
+#include "vga/ANIMATE.h"
+#include "vga/RETRACE.h"
+#include "vga/SETMODEX.h"
+#include "vga/VRSYNC.h"
+
+namespace brelk {
+
+using dos::delay;
+using dos::halt;
+using dos::kbhit;
+using dos::nosound;
+
+namespace {
+
+constexpr char kEnter = 13;
+constexpr char kEscape = 27;
+constexpr char kSpace = 32;
+constexpr char kNoAnswer = 16;  // none of Enter, Space and Escape
+constexpr int kLastLevel = 12;
+
+}  // namespace
+
+void setupgame() {
+  Red = {42, 0, 0};
+  GameOver = FALSE;
+  ShowLetters = TRUE;
+  score = levelstartscore = 0;
+  kills = levelstartkills = 0;
+  killed = levelstartkilled = 0;
+  waiting = kLevelLength;
+  num_done = 0;
+  key = '/';
+  AllGreen = TRUE;
+  done = finished = FALSE;
+  shields = 10;
+  shieldslevelstart = 10;
+
+  loadletters(level);
+  for (std::int16_t& slot : erasebomb) slot = 0;
+
+  for (int i = 0; i < 10; ++i) numbers[i] = AssignNumbers(i);
+
+  InitMap();
+  SetModeX();
+  loadtiles();
+  SetUpModeX();
+  PlanarBallBitmap = LinearToPlanar(BallBitmap);
+  loadstatustiles();
+  writestatustiles();
+
+  dealwave(FALSE);
+  loadexplodingbombs();
+  SetUpGamePalette();
+
+  DrawLineShields();
+  DrawKeyboard();
+  setkeys(p, level);
+  DrawHeaders();
+  DrawScore(score);
+  DrawKills(kills);
+  DrawLevelNumber(level);
+  DrawShieldsLeft(shields);
+
+  FrameReady = FALSE;
+  RetraceCount = 2;
+  RetraceTimerInit(RetraceProc);
+  RetraceOn = TRUE;
+}
+
+void startprompt() {
+  const int answer = query(level);
+  BrightRedEntry(p, 4);
+  key = static_cast<char>(answer);
+}
+
+void teardowngame() {
+  RetraceTimerStop();
+  RetraceOn = FALSE;
+  if (GameOver) gameover();
+
+  for (VIDEO_MEM_BITMAP*& tile : Tile) {
+    farfree(tile);
+    tile = nullptr;
+  }
+  farfree(PlanarBallBitmap);
+  PlanarBallBitmap = nullptr;
+  freeexplodingbombs();
+  for (PLANAR_BITMAP*& plate : PlanarLetterBitmap) {
+    farfree(plate);
+    plate = nullptr;
+  }
+  for (PLANAR_BITMAP*& digit : numbers) {
+    farfree(digit);
+    digit = nullptr;
+  }
+
+  nosound();
+  delay(1000);
+  freeletters();
+  // The hall of fame: LoadHighScores(), NewHighScore(score), SaveHighScores().
+}
+
+namespace {
+
+// Enter at the prompt: the level just played again, from its start.
+void RepeatLevel() {
+  score = levelstartscore;
+  kills = levelstartkills;
+  // The ground hits too, so that the repeated level resolves exactly its own
+  // 98 characters before the level-complete test passes.
+  killed = levelstartkilled;
+  level -= 1;
+  current = level_ptr[level - 1];
+  restorekeys(p, level + 1);
+  setkeys(p, level);
+  DrawLevelNumber(level);
+  DrawScore(score);
+  DrawKills(kills);
+
+  if (shieldslevelstart != shields) {
+    if (!AllGreen) shields = shieldslevelstart;
+    DrawShieldsLeft(shields);
+    if (shields >= 0) deleteshield(shields);
+  }
+  if (AllGreen) {
+    // The extra shield is taken back, and with it its stripe.
+    shields -= 1;
+    DrawShieldsLeft(shields);
+    if (shields >= 0 && shields <= 10) deleteshield(shields);
+  }
+}
+
+}  // namespace
+
+void RetraceProc() {
+  enable();
+  if (RetraceCount > 0) {
+    RetraceCount -= 1;
+    WaitVerticalRetraceStart();
+    RetraceTimerReinit();
+  } else if (FrameReady) {
+    PageFlip(PageOffset[HiddenPage]);
+    RetraceTimerReinit();
+    HiddenPage = static_cast<std::int16_t>(1 - HiddenPage);
+    RetraceCount = frame_skip;
+    FrameReady = FALSE;
+  } else {
+    // The frame is not finished: it is shown at the first retrace after it is.
+    WaitVerticalRetraceStart();
+    RetraceTimerReinit();
+    RetraceCount = 0;
+  }
+  ChangeShields();
+  outp(0x20, 0x20);
+}
+
+void levelcomplete() {
+  // "At least": no sequence of counts can step over the level's end.
+  if (GameOver || (!done && level * kLevelLength <= kills + startingkills + killed)) {
+    level += 1;
+    done = TRUE;
+    notactive(letters);
+  }
+}
+
+void betweenlevels() {
+  if (level <= kLastLevel) {
+    restorekeys(p, level - 1);
+    setkeys(p, level);
+    DrawLevelNumber(level);
+    nosound();
+    if (AllGreen && !GameOver) {
+      shields += 1;
+      if (shields >= 10) SetShieldPalettes(p);
+      DrawShieldsLeft(shields);
+    }
+    if (!GameOver) key = static_cast<char>(query(level));
+    BrightRedEntry(p, 4);
+    // A lost game runs out through the levels without repeating or
+    // continuing, whatever `key` was left holding from play.
+    if (!GameOver && key == kEnter) {
+      RepeatLevel();
+    } else if (!GameOver && key == kSpace) {
+      levelstartscore = score;
+      levelstartkills = kills;
+      levelstartkilled = killed;
+      shieldslevelstart = shields;
+    }
+  }
+  if (!GameOver && (key == kEnter || key == kSpace) && level <= kLastLevel) {
+    done = FALSE;
+    finished = FALSE;
+    waiting = kLevelLength;
+    key = kNoAnswer;
+    reloadarray();
+  } else if (level > kLastLevel) {
+    key = kEscape;
+  }
+}
+
+void playframe() {
+  movebombs();
+  // The handshake: the interrupt shows the finished frame, switches the
+  // hidden page and clears FrameReady; until then wait, halted.
+  while (FrameReady) halt();
+  EraseSprites();
+  ScrollScreen();
+  DrawSprites();
+  while (kbhit()) check_hits();
+  if (num_done >= 5 && waiting > 0) AddSprites();
+  if (SoundOn && Sounds > 0) PlaySounds();
+  if (finished) betweenlevels();
+  if (done) finished = TRUE;
+  levelcomplete();
+  if (ShowLetters && colorflag != 0) {
+    changecolors();
+    colorflag = 0;
+  }
+  FrameReady = TRUE;
+}
+
+void play() {
+  setupgame();
+  startprompt();
+  while (key != kEscape) playframe();
+  teardowngame();
+}
+
+}  // namespace brelk

@@ -1,0 +1,78 @@
+#include "core/WAVES.h"
+
+#include "core/KEYS.h"
+#include "core/LETTERS.h"
+#include "core/SPRITES.h"
+#include "pc/runtime.h"
+
+namespace brelk {
+
+using dos::rand;
+
+namespace {
+
+// floor(rand() x n / 32768), in 32-bit arithmetic.
+std::int16_t Random(long n) { return static_cast<std::int16_t>(static_cast<long>(rand()) * n / 32768L); }
+
+// Deals the character at `current` into slot i and moves `current` on.
+void Deal(int i) {
+  const char ch = current->ch;
+  PlanarLetterBitmap[i] = DrawCharBomb(ch, y[i]);
+  letters[i].active = 5;
+  letters[i].ch = ch;
+  erasebomb[i] = 0;
+  current = current->next;
+  waiting -= 1;
+}
+
+}  // namespace
+
+void dealwave(BOOL FreePlates) {
+  for (int i = 0; i < kSlots; ++i) {
+    x[i] = Random(313);
+    y[i] = static_cast<std::int16_t>(-Random(14));
+    vy[i] = v;
+    Erase[i][0] = FALSE;
+    Erase[i][1] = FALSE;
+  }
+  for (int i = 0; i < kSlots; ++i) {
+    if (FreePlates) farfree(PlanarLetterBitmap[i]);
+    Deal(i);
+  }
+}
+
+void reloadarray() {
+  dealwave(TRUE);
+  num_done = 0;
+  AllGreen = TRUE;
+}
+
+void AddSprites() {
+  for (int i = 0; i < kSlots && waiting > 0; ++i) {
+    if (letters[i].active > 0) continue;
+    y[i] = static_cast<std::int16_t>(-Random(14));
+    if (y[i] % 2 != 0) y[i] += 1;
+    x[i] = static_cast<std::int16_t>(Random(310) + 1);
+    farfree(PlanarLetterBitmap[i]);
+    vy[i] = v;
+    Deal(i);
+    num_done -= 1;
+  }
+}
+
+void notactive(LETTER* slots) {
+  for (int i = 0; i < kSlots; ++i) slots[i].active = 0;
+}
+
+void movebombs() {
+  for (int i = 0; i < kSlots; ++i) {
+    if (!Erase[i][HiddenPage]) continue;
+    y[i] = static_cast<std::int16_t>(y[i] + vy[i]);
+    if (y[i] < 0 || y[i] + 14 >= 180) {
+      y[i] = static_cast<std::int16_t>(y[i] + vy[i]);
+      if (y[i] > 4 && letters[i].active == 5 && erasebomb[i] == 0) groundhit(i);
+    }
+  }
+}
+
+}  // namespace brelk

@@ -1,0 +1,213 @@
+// Shared set-up of the game-core tests: a fresh machine whose current
+// directory is a temporary folder, and the game's program-wide variables put
+// back to their state at program load, since all tests share one process.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <array>
+#include <cstdlib>
+#include <string>
+
+#include "core/COLORS.h"
+#include "core/GAMEVARS.h"
+#include "core/LETTERS.h"
+#include "core/SOUNDS.h"
+#include "pc/bios.h"
+#include "pc/machine.h"
+
+namespace game_test {
+
+namespace fs = std::filesystem;
+
+inline fs::path fresh_folder() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = "brelk-game-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+                     std::to_string(::getpid());
+  for (char& ch : name)
+    if (ch == '/') ch = '_';  // parameterised tests
+  const fs::path dir = fs::temp_directory_path() / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+inline pc::MachineConfig in_folder(const fs::path& dir) {
+  pc::MachineConfig config;
+  config.directory = dir;
+  return config;
+}
+
+// The slots, the counters and the colour tables as at program load.
+inline void reset_game_globals() {
+  using namespace brelk;
+  std::memset(letters, 0, sizeof letters);
+  std::memset(x, 0, sizeof x);
+  std::memset(y, 0, sizeof y);
+  std::memset(vy, 0, sizeof vy);
+  std::memset(erasebomb, 0, sizeof erasebomb);
+  std::memset(PlanarLetterBitmap, 0, sizeof PlanarLetterBitmap);
+  std::memset(OldX, 0, sizeof OldX);
+  std::memset(OldY, 0, sizeof OldY);
+  std::memset(Erase, 0, sizeof Erase);
+  std::memset(lettery, 0, sizeof lettery);
+  std::memset(charcolor, 0, sizeof charcolor);
+  std::memset(changecolor, 0, sizeof changecolor);
+  colorflag = tempflag = 0;
+  Sounds = 0;
+  HiddenPage = 0;
+  FrameReady = FALSE;
+  RetraceCount = 0;
+  level = 1;
+  score = levelstartscore = 0;
+  kills = levelstartkills = killed = levelstartkilled = 0;
+  shields = shieldslevelstart = 10;
+  GameOver = FALSE;
+  key = 0;
+  waiting = num_done = 0;
+  AllGreen = TRUE;
+  done = finished = FALSE;
+  frame_skip = 2;
+  v = 1;
+  SlowSprites = TRUE;
+  SoundOn = TRUE;
+  ShowLetters = TRUE;
+  c = 0;
+}
+
+// A machine of its own in a temporary folder, with fresh game variables.
+struct GameFixture : ::testing::Test {
+  fs::path dir = fresh_folder();
+  pc::Machine m{in_folder(dir)};
+  pc::MachineScope scope{m};
+  std::string out;
+
+  GameFixture() {
+    reset_game_globals();
+    m.set_output([this](std::string_view s) { out += s; }, [](std::string_view) {});
+  }
+  ~GameFixture() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  void write_script(const std::string& text) { std::ofstream(dir / "lev1.dat", std::ios::binary) << text; }
+};
+
+// 1176 level characters from `alphabet`, in turn, and a final line break.
+inline std::string script_of(const std::string& alphabet) {
+  std::string s;
+  for (int i = 0; i < 1176; ++i) s += alphabet[static_cast<std::size_t>(i) % alphabet.size()];
+  return s + "\n";
+}
+
+}  // namespace game_test
+
+#include "core/GAMELOOP.h"
+#include "core/SPRITES.h"
+#include "pc/keyboard.h"
+#include "pc/vga/vga.h"
+#include "playfield/TILEMAP.h"
+
+namespace game_test {
+
+// A game set up on the machine as play() sets it up (playfield drawn,
+// retrace timer running), driven frame by frame in virtual time.
+struct PlayRig : GameFixture {
+  bool torn_down = false;
+
+  // Sets the game up with `script` (the shipped one by default) from `level`.
+  void start(std::int16_t from_level = 1, const std::string& script = "") {
+    if (script.empty()) {
+      const char* root = std::getenv("BRELK_SOURCE_DIR");
+      fs::copy_file(fs::path(root ? root : ".") / "data" / "lev1.dat", dir / "lev1.dat",
+                    fs::copy_options::overwrite_existing);
+    } else {
+      write_script(script);
+    }
+    brelk::level = from_level;
+    brelk::setupgame();
+  }
+  ~PlayRig() override {
+    if (!torn_down && brelk::head != nullptr) brelk::teardowngame();
+  }
+  void teardown() {
+    brelk::teardowngame();
+    torn_down = true;
+  }
+
+  // A key pressed on the PC's keyboard.
+  void press(pc::PcKey k, pc::Modifiers mods = {}) { m.press_key(k, mods); }
+  void press_space() { press(pc::PcKey::kSpace); }
+  void press_enter() { press(pc::PcKey::kEnter); }
+  void press_escape() { press(pc::PcKey::kEsc); }
+  void press_char(char ch) { press(key_of(ch), pc::Modifiers{.shift = needs_shift(ch)}); }
+  static bool needs_shift(char ch) { return std::string(":<>?\"").find(ch) != std::string::npos; }
+  static pc::PcKey key_of(char ch) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    const std::string letters = "qwertyuiopasdfghjklzxcvbnm";
+    constexpr pc::PcKey kLetterKeys[] = {
+        pc::PcKey::kQ, pc::PcKey::kW, pc::PcKey::kE, pc::PcKey::kR, pc::PcKey::kT, pc::PcKey::kY, pc::PcKey::kU,
+        pc::PcKey::kI, pc::PcKey::kO, pc::PcKey::kP, pc::PcKey::kA, pc::PcKey::kS, pc::PcKey::kD, pc::PcKey::kF,
+        pc::PcKey::kG, pc::PcKey::kH, pc::PcKey::kJ, pc::PcKey::kK, pc::PcKey::kL, pc::PcKey::kZ, pc::PcKey::kX,
+        pc::PcKey::kC, pc::PcKey::kV, pc::PcKey::kB, pc::PcKey::kN, pc::PcKey::kM};
+    const auto at = letters.find(ch);
+    if (at != std::string::npos) return kLetterKeys[at];
+    switch (ch) {
+      case ';': case ':': return pc::PcKey::kSemicolon;
+      case ',': case '<': return pc::PcKey::kComma;
+      case '.': case '>': return pc::PcKey::kPeriod;
+      case '/': case '?': return pc::PcKey::kSlash;
+      case '\'': case '"': return pc::PcKey::kQuote;
+      default: return pc::PcKey::kSpace;
+    }
+  }
+
+  // Answers the start prompt with Space.
+  void begin() {
+    press_space();
+    brelk::startprompt();
+  }
+  void frame(int n = 1) {
+    for (int i = 0; i < n; ++i) brelk::playframe();
+  }
+
+  // Slot `slot` as a live bomb carrying `ch` at (sx, sy), drawn on both
+  // pages so that it moves from the next frame on.
+  void place(int slot, char ch, std::int16_t sx, std::int16_t sy, std::int16_t speed = 1) {
+    brelk::letters[slot].ch = ch;
+    brelk::letters[slot].active = 5;
+    brelk::x[slot] = sx;
+    brelk::y[slot] = sy;
+    brelk::vy[slot] = speed;
+    brelk::erasebomb[slot] = 0;
+    dos::farfree(brelk::PlanarLetterBitmap[slot]);
+    brelk::PlanarLetterBitmap[slot] = brelk::DrawCharBomb(ch, sy);
+  }
+  // Every slot free and still, as between levels.
+  void clear_slots() {
+    for (int i = 0; i < brelk::kSlots; ++i) {
+      brelk::letters[i].active = 0;
+      brelk::erasebomb[i] = 0;
+    }
+  }
+
+  // The palette index at (px, py) of a page's playfield window, from video memory.
+  std::uint8_t page_pixel(int page, int px, int py) {
+    const auto offset = static_cast<std::uint16_t>(brelk::PageOffset[page] + py * 80 + px / 4);
+    return m.vga().plane_byte(px % 4, offset);
+  }
+  // The picture the monitor shows now.
+  pc::Picture screen() {
+    pc::Picture picture;
+    m.vga().scan_out(m.now(), picture);
+    return picture;
+  }
+  std::array<std::uint8_t, 3> dac(int entry) { return m.vga().dac_entry(entry); }
+};
+
+}  // namespace game_test
