@@ -80,6 +80,10 @@ int run_headless(const std::vector<std::string>& args, int (*entry)(), std::ostr
     out << usage_text();
     return 0;
   }
+  if (parsed.options->version) {
+    out << version_text();
+    return 0;
+  }
   return run_headless_options(*parsed.options, entry, out, err);
 }
 

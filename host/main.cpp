@@ -25,6 +25,10 @@ int main(int argc, char** argv) {
     std::cout << host::usage_text();
     return 0;
   }
+  if (options.version) {
+    std::cout << host::version_text();
+    return 0;
+  }
   if (options.headless) return host::run_headless_options(options, &brelk::main, std::cout, std::cerr);
 #ifdef BRELK_HAS_WINDOW
   return host::window::run_window(options, &brelk::main, std::cout, std::cerr);

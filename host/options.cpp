@@ -52,11 +52,124 @@ std::optional<pc::DateTime> parse_date_time(std::string_view text) {
   return dt;
 }
 
-std::string usage_text() {
-  return "usage: brelk-attack [--headless] [--dir DIR] [--keys SCRIPT] [--audio OUT.wav]\n"
-         "                    [--rtc \"YYYY-MM-DD HH:MM:SS\"] [--no-vga] [--stop-after MS]\n"
-         "                    [--fullscreen] [--record FILE]\n";
+namespace {
+
+constexpr OptionHelp kOptions[] = {
+    {"--headless", "",
+     "Run without a window and without a sound device, as fast as the host can, in virtual time: how tests, "
+     "CI and screenshots run the game."},
+    {"--dir", "DIR",
+     "Use DIR, which must exist, as the game folder: the PC's current directory, where the game reads "
+     "lev1.dat and keeps HI_SCORE.DAT. Without it the game folder is $XDG_DATA_HOME/brelk-attack, else "
+     "~/.local/share/brelk-attack, created on first run and given the shipped lev1.dat."},
+    {"--keys", "SCRIPT",
+     "Play the key script SCRIPT: in the window in real time, with --headless as fast as possible."},
+    {"--audio", "OUT.wav", "With --headless: write the speaker's whole output to OUT.wav (mono, 16-bit, 48 kHz)."},
+    {"--rtc", "\"YYYY-MM-DD HH:MM:SS\"",
+     "Start the battery clock at this date and time, 1980 to 2099 (default: the key script's rtc line, "
+     "else the host's local time)."},
+    {"--no-vga", "", "Run on a PC without a VGA."},
+    {"--stop-after", "MS",
+     "If the program still runs after MS milliseconds of virtual time, stop it and exit with code 124 "
+     "(with --headless the default is 600000, ten minutes; the window has no limit of its own)."},
+    {"--fullscreen", "", "Start the window in fullscreen; Alt+Enter switches between window and fullscreen."},
+    {"--record", "FILE",
+     "Write every key pressed in the window, with its virtual time, to FILE as a key script that --keys "
+     "replays."},
+    {"--help", "", "Print this help and exit (also -h)."},
+    {"--version", "", "Print the version and exit."},
+};
+
+const OptionHelp* find_option(std::string_view name) {
+  if (name == "-h") name = "--help";
+  for (const OptionHelp& option : kOptions) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
 }
+
+// Appends `text` wrapped at `width` columns, each line indented by `indent`
+// spaces, the first one continuing after `used` columns already on the line.
+void append_wrapped(std::string& out, std::string_view text, std::size_t indent, std::size_t used, std::size_t width) {
+  std::size_t column = used;
+  bool first_word = true;
+  while (!text.empty()) {
+    const std::size_t end = text.find(' ');
+    const std::string_view word = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    if (word.empty()) continue;
+    if (!first_word && column + 1 + word.size() > width) {
+      out += '\n';
+      out.append(indent, ' ');
+      column = indent;
+    } else if (!first_word) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += word.size();
+    first_word = false;
+  }
+  out += '\n';
+}
+
+}  // namespace
+
+std::span<const OptionHelp> option_table() { return kOptions; }
+
+std::string usage_text() {
+  constexpr std::size_t kWidth = 79;
+  constexpr std::size_t kHelpColumn = 24;
+  std::string synopsis;
+  for (const OptionHelp& option : kOptions) {
+    if (!synopsis.empty()) synopsis += ' ';
+    synopsis.append("[").append(option.name);
+    if (!option.value.empty()) synopsis.append(" ").append(option.value);
+    synopsis.append("]");
+  }
+  std::string text = "usage: brelk-attack ";
+  // Wrap between the bracketed options only, never inside one.
+  std::size_t column = text.size();
+  const std::size_t indent = column;
+  for (std::size_t start = 0; start < synopsis.size();) {
+    std::size_t end = synopsis.find("] ", start);
+    end = end == std::string::npos ? synopsis.size() : end + 1;
+    const std::string_view item(synopsis.data() + start, end - start);
+    if (column > indent && column + 1 + item.size() > kWidth) {
+      text += '\n';
+      text.append(indent, ' ');
+      column = indent;
+    } else if (column > indent) {
+      text += ' ';
+      ++column;
+    }
+    text += item;
+    column += item.size();
+    start = end + 1;
+  }
+  text +=
+      "\n\nBRELK ATTACK, a typing-tutor arcade game: type the character on a falling bomb\n"
+      "to destroy it. It runs on a virtual PC, in a window or, with --headless,\n"
+      "without one.\n\nOptions:\n";
+  for (const OptionHelp& option : kOptions) {
+    std::string label = "  " + std::string(option.name);
+    if (!option.value.empty()) label.append(" ").append(option.value);
+    text += label;
+    if (label.size() + 2 > kHelpColumn) {
+      text += '\n';
+      text.append(kHelpColumn, ' ');
+    } else {
+      text.append(kHelpColumn - label.size(), ' ');
+    }
+    append_wrapped(text, option.help, kHelpColumn, kHelpColumn, kWidth);
+  }
+  text +=
+      "\nThe keys, key scripts, the game folder and the exit codes are in the manual\n"
+      "page, brelk-attack(6).\n";
+  return text;
+}
+
+std::string version_text() { return std::string("brelk-attack ") + BRELK_VERSION + "\n"; }
 
 ParsedOptions parse_options(const std::vector<std::string>& args) {
   Options o;
@@ -70,10 +183,9 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
         name.resize(eq);
       }
     }
-    const bool takes_value = name == "--dir" || name == "--keys" || name == "--audio" || name == "--rtc" ||
-                             name == "--stop-after" || name == "--record";
-    const bool is_flag = name == "--headless" || name == "--no-vga" || name == "--fullscreen" ||
-                         name == "--help" || name == "-h";
+    const OptionHelp* known = find_option(name);
+    const bool takes_value = known && !known->value.empty();
+    const bool is_flag = known && known->value.empty();
     if (!takes_value && !is_flag) {
       if (name.rfind("-", 0) == 0) return fail("unknown option " + name);
       return fail("unexpected argument '" + name + "'");
@@ -99,6 +211,8 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
       o.fullscreen = true;
     } else if (name == "--help" || name == "-h") {
       o.help = true;
+    } else if (name == "--version") {
+      o.version = true;
     } else if (name == "--dir") {
       o.dir = value;
     } else if (name == "--keys") {
@@ -156,9 +270,6 @@ std::vector<fs::path> shipped_data_folders() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) folders.push_back(exe.parent_path().parent_path() / "share" / "brelk-attack");
-#ifdef BRELK_SOURCE_DATA_DIR
-  folders.emplace_back(BRELK_SOURCE_DATA_DIR);
-#endif
   return folders;
 }
 

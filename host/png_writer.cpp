@@ -26,7 +26,7 @@ void on_png_warning(png_structp, png_const_charp) {}
 
 // The libpng calls, kept apart from anything with a destructor because
 // libpng reports errors by longjmp.
-bool encode(std::FILE* file, const pc::Picture& picture, const std::vector<png_bytep>& rows,
+bool encode(std::FILE* file, int width, int height, int colour_type, const std::vector<png_bytep>& rows,
             PngFailure& failure) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, on_png_error, on_png_warning);
   if (!png) {
@@ -44,14 +44,27 @@ bool encode(std::FILE* file, const pc::Picture& picture, const std::vector<png_b
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height),
-               8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
+               8, colour_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   png_write_image(png, const_cast<png_bytepp>(rows.data()));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
+}
+
+// Opens `path`, encodes `rows` and closes the file.
+std::string write_rows(const std::filesystem::path& path, int width, int height, int colour_type,
+                       const std::vector<png_bytep>& rows) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return std::strerror(errno);
+  PngFailure failure;
+  const bool encoded = encode(file, width, height, colour_type, rows, failure);
+  const bool closed = std::fclose(file) == 0;
+  if (!encoded) return failure.message;
+  if (!closed) return "cannot finish writing the file";
+  return {};
 }
 
 }  // namespace
@@ -71,15 +84,19 @@ std::string write_png(const std::filesystem::path& path, const pc::Picture& pict
   }
   std::vector<png_bytep> rows(static_cast<std::size_t>(picture.height));
   for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = rgb.data() + y * width * 3;
+  return write_rows(path, picture.width, picture.height, PNG_COLOR_TYPE_RGB, rows);
+}
 
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return std::strerror(errno);
-  PngFailure failure;
-  const bool encoded = encode(file, picture, rows, failure);
-  const bool closed = std::fclose(file) == 0;
-  if (!encoded) return failure.message;
-  if (!closed) return "cannot finish writing the file";
-  return {};
+std::string write_png_rgba(const std::filesystem::path& path, int width, int height,
+                           const std::vector<std::uint8_t>& rgba) {
+  if (width <= 0 || height <= 0 ||
+      rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+    return "the image has no pixels or the wrong number of them";
+  }
+  std::vector<png_byte> pixels(rgba.begin(), rgba.end());
+  std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+  for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = pixels.data() + y * static_cast<std::size_t>(width) * 4;
+  return write_rows(path, width, height, PNG_COLOR_TYPE_RGB_ALPHA, rows);
 }
 
 }  // namespace host
