@@ -36,6 +36,11 @@ int int86(int intno, REGS* in, REGS* out);
 int inp(unsigned port);
 int outp(unsigned port, int value);
 unsigned outpw(unsigned port, unsigned value);  // low byte to port, high byte to port + 1
+// The polling loop `while ((inp(port) & mask) == value) {}` as one call,
+// for the waits on a status port (the video library's retrace waits):
+// returns the value of the read that ended it. Same reads, same time as the
+// loop; the machine skips the reads that could not end it (pc/machine.h).
+int wait_port(unsigned port, int mask, int value);
 
 // ---- Interrupts ----
 using InterruptHandler = pc::InterruptHandler;  // `void interrupt handler()`

@@ -12,8 +12,7 @@ namespace dos {
 
 using pc::current_machine;
 
-[[gnu::noinline]] int int86(int intno, REGS* in, REGS* out) {
-  current_machine().set_call_site(__builtin_return_address(0));
+int int86(int intno, REGS* in, REGS* out) {
   pc::Registers regs;
   regs.ax = in->x.ax;
   regs.bx = in->x.bx;
@@ -36,12 +35,11 @@ using pc::current_machine;
   return out->x.ax;
 }
 
-// Kept out of line so that the return address is the program's own call site
-// (the polling skip tells one loop from two waits by it).
-[[gnu::noinline]] int inp(unsigned port) {
-  pc::Machine& m = current_machine();
-  m.set_call_site(__builtin_return_address(0));
-  return m.in(static_cast<std::uint16_t>(port));
+int inp(unsigned port) { return current_machine().in(static_cast<std::uint16_t>(port)); }
+
+int wait_port(unsigned port, int mask, int value) {
+  return current_machine().wait_port(static_cast<std::uint16_t>(port), static_cast<std::uint8_t>(mask),
+                                     static_cast<std::uint8_t>(value));
 }
 
 int outp(unsigned port, int value) {

@@ -218,4 +218,10 @@ Nanos FrameTiming::next_retrace_start(Nanos now) const {
   return time_in_frame(pos < start ? start : start + dots_per_frame_);
 }
 
+Nanos FrameTiming::next_frame_end(Nanos now) const {
+  const std::int64_t pos = cycle_at(now) - anchor_cycle_;
+  const std::int64_t end = std::min<std::int64_t>(t_.display_lines, t_.lines_per_frame) * dots_per_line_;
+  return time_in_frame(pos < end ? end : end + dots_per_frame_);
+}
+
 }  // namespace pc

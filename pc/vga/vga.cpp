@@ -123,6 +123,8 @@ Vga::Status1Read Vga::read_status1_slow(Nanos now) {
 }
 
 Nanos Vga::next_retrace_start(Nanos now) const { return state_->timing.next_retrace_start(now); }
+Nanos Vga::next_frame_end(Nanos now) const { return state_->timing.next_frame_end(now); }
+void Vga::set_timing_listener(std::function<void()> listener) { state_->timing_changed = std::move(listener); }
 VgaTiming Vga::timing() const { return state_->timing.timing(); }
 
 std::uint8_t Vga::read_memory_general(std::uint16_t offset) {
@@ -167,5 +169,17 @@ void Vga::set_dac_entry(int index, std::uint8_t r, std::uint8_t g, std::uint8_t 
 }
 
 std::uint16_t Vga::displayed_start(Nanos now) const { return state_->start_at(now); }
+int Vga::line_compare() const { return state_->crtc.line_compare(); }
+
+std::uint64_t Vga::dac_hash() const {
+  std::uint64_t hash = 0xCBF29CE484222325u;
+  for (int i = 0; i < 256; ++i) {
+    for (const std::uint8_t v : state_->dac.entry(i)) {
+      hash ^= v;
+      hash *= 0x100000001B3u;
+    }
+  }
+  return hash;
+}
 
 }  // namespace pc

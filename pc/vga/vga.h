@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "pc/time.h"
@@ -75,6 +76,12 @@ class Vga {
   }
   // The start of the first vertical retrace strictly after `now`.
   Nanos next_retrace_start(Nanos now) const;
+  // The end of the active display (the start of the first line after the
+  // last displayed one) of the first frame that ends strictly after `now`.
+  Nanos next_frame_end(Nanos now) const;
+  // Called whenever the frame timing changes (a mode set, a write to a
+  // timing register), with the clock of the write.
+  void set_timing_listener(std::function<void()> listener);
   VgaTiming timing() const;
 
   // The CPU window at A000:0000, through the sequencer map mask, the
@@ -119,6 +126,12 @@ class Vga {
 
   // The start address in effect at `now` (taken at the start of the last retrace).
   std::uint16_t displayed_start(Nanos now) const;
+  // The split screen's line compare (CRTC 18h with bit 8 from 07h bit 4 and
+  // bit 9 from 09h bit 6).
+  int line_compare() const;
+  // A hash (64-bit FNV-1a) of the 256 DAC entries' 6-bit values, red, green,
+  // blue in turn: two DACs give the same hash when they hold the same colours.
+  std::uint64_t dac_hash() const;
 
   // The picture the monitor shows at `now`: 320x200 in mode 13h, 320x240 in
   // the unchained mode, the text screen's pixels in mode 3.
