@@ -55,7 +55,7 @@ std::optional<pc::DateTime> parse_date_time(std::string_view text) {
 std::string usage_text() {
   return "usage: brelk-attack [--headless] [--dir DIR] [--keys SCRIPT] [--audio OUT.wav]\n"
          "                    [--rtc \"YYYY-MM-DD HH:MM:SS\"] [--no-vga] [--stop-after MS]\n"
-         "                    [--fullscreen] [--record FILE]\n";
+         "                    [--frame-trace FILE] [--fullscreen] [--record FILE]\n";
 }
 
 ParsedOptions parse_options(const std::vector<std::string>& args) {
@@ -71,7 +71,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
       }
     }
     const bool takes_value = name == "--dir" || name == "--keys" || name == "--audio" || name == "--rtc" ||
-                             name == "--stop-after" || name == "--record";
+                             name == "--stop-after" || name == "--record" || name == "--frame-trace";
     const bool is_flag = name == "--headless" || name == "--no-vga" || name == "--fullscreen" ||
                          name == "--help" || name == "-h";
     if (!takes_value && !is_flag) {
@@ -105,6 +105,8 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
       o.keys = value;
     } else if (name == "--audio") {
       o.audio = value;
+    } else if (name == "--frame-trace") {
+      o.frame_trace = value;
     } else if (name == "--record") {
       o.record = value;
     } else if (name == "--rtc") {
