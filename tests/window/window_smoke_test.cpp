@@ -6,7 +6,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -65,12 +67,13 @@ class WindowOnXvfb : public ::testing::Test {
     return args;
   }
 
-  void start(const std::string& program, const std::vector<std::string>& extra = {}) {
-    child_ = std::make_unique<Child>(host_args(program, extra),
-                                     std::map<std::string, std::string>{{"DISPLAY", display_->name()},
-                                                                        {"SDL_AUDIODRIVER", "dummy"},
-                                                                        {"LSAN_OPTIONS", "suppressions=" + (dir_ / "lsan.supp").string()}},
-                                     dir_);
+  void start(const std::string& program, const std::vector<std::string>& extra = {},
+             const std::map<std::string, std::string>& env = {}) {
+    std::map<std::string, std::string> all = {{"DISPLAY", display_->name()},
+                                              {"SDL_AUDIODRIVER", "dummy"},
+                                              {"LSAN_OPTIONS", "suppressions=" + (dir_ / "lsan.supp").string()}};
+    all.insert(env.begin(), env.end());
+    child_ = std::make_unique<Child>(host_args(program, extra), all, dir_);
   }
 
   // Waits until the window is on the display.
@@ -178,7 +181,60 @@ TEST_F(WindowOnXvfb, ClosingTheWindowTakesTheControlBreakPathUnpaced) {
   // The break handler waits 1500 ms of virtual time: unpaced it takes far less.
   EXPECT_LT(took, 1400ms);
 }
+
+TEST_F(WindowOnXvfb, ClosingTheWindowDuringABiosKeyWaitTakesTheControlBreakPath) {
+  start("bios-keys");
+  ASSERT_TRUE(wait_for_window());
+  ASSERT_TRUE(keys("o k"));
+  std::this_thread::sleep_for(200ms);
+  const auto closed = std::chrono::steady_clock::now();
+  ASSERT_TRUE(close_window(display_->name()));
+  const ProcessResult r = child_->wait(10s);
+  const auto took = std::chrono::steady_clock::now() - closed;
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "READY\nok\nBREAK TAKEN\n") << r.err;
+  EXPECT_LT(took, 1400ms);
+}
 #endif
+
+// The frames of the emulated VGA that finish while the scroll runs, each one
+// line further down, must each be drawn in the window, in order, once.
+TEST_F(WindowOnXvfb, EveryFrameOfALongScrollIsDrawnOnce) {
+  const fs::path trace = dir_ / "frames.txt";
+  const fs::path drawn = dir_ / "drawn.txt";
+  start("scroller", {"--frame-trace", trace.string()}, {{"BRELK_FRAME_LOG", drawn.string()}});
+  const ProcessResult r = child_->wait(30s);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "SCROLLED\n");
+
+  // The emulated frames of the scroll: each shows a start one line (80
+  // bytes) below the frame before.
+  std::vector<long long> scroll_frames;
+  {
+    std::istringstream lines(read_file(trace));
+    std::string line;
+    long long previous_start = -1;
+    while (std::getline(lines, line)) {
+      long long number = 0, at = 0;
+      unsigned start = 0;
+      ASSERT_EQ(std::sscanf(line.c_str(), "%lld %lld start=%X", &number, &at, &start), 3) << line;
+      if (static_cast<long long>(start) == previous_start + 80) scroll_frames.push_back(at);
+      previous_start = start;
+    }
+  }
+  ASSERT_GE(scroll_frames.size(), 290u);
+  std::vector<long long> drawn_frames;
+  {
+    std::istringstream lines(read_file(drawn));
+    long long at = 0;
+    while (lines >> at) drawn_frames.push_back(at);
+  }
+  EXPECT_TRUE(std::is_sorted(drawn_frames.begin(), drawn_frames.end()));
+  EXPECT_EQ(std::adjacent_find(drawn_frames.begin(), drawn_frames.end()), drawn_frames.end()) << "a frame drawn twice";
+  for (const long long at : scroll_frames) {
+    EXPECT_TRUE(std::binary_search(drawn_frames.begin(), drawn_frames.end(), at)) << "frame at " << at << " not drawn";
+  }
+}
 
 TEST_F(WindowOnXvfb, RecordedSessionReplaysHeadlessTheSame) {
   const fs::path recording = dir_ / "session.keys";
