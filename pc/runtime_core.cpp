@@ -75,8 +75,14 @@ void setvect(int intno, InterruptHandler handler) {
 void halt() { current_machine().wait_for_interrupt(); }
 
 unsigned char* MK_FP(unsigned segment, unsigned offset) {
-  if (segment == 0xA000) return current_machine().vga().linear_view() + (offset & 0xFFFF);
-  return nullptr;  // no other segment is reachable through a plain pointer
+  if (segment != 0xA000) return nullptr;  // no other segment is reachable through a plain pointer
+  pc::Vga& vga = current_machine().vga();
+  // The pointer is the chain-4 linear view: in any other organisation a
+  // write through it would land in another plane and offset than the
+  // adapter would put it, so the program stops here instead.
+  static const char kAssertModule[] = "MK_FP";
+  DOS_ASSERT(vga.chain4() && "a pointer to A000h needs chain-4 addressing (mode 13h)");
+  return vga.linear_view() + (offset & 0xFFFF);
 }
 
 unsigned char peekb(unsigned segment, unsigned offset) {

@@ -138,6 +138,7 @@ void Vga::write_memory_general(std::uint16_t offset, std::uint8_t value) {
 void Vga::update_memory_path() { memory_path_ = state_->graphics.memory_path(state_->memory, state_->sequencer); }
 
 std::uint8_t* Vga::linear_view() { return state_->memory.data(); }
+bool Vga::chain4() const { return state_->sequencer.chain4(); }
 
 // The text buffer: character of cell n at even offset 2n in plane 0,
 // attribute at odd offset 2n + 1 in plane 1, both at plane offset n.

@@ -98,6 +98,8 @@ class Vga {
   // Chain-4 linear view: byte a is plane (a & 3) at plane offset (a >> 2).
   // Valid for plain writes in mode 13h (write mode 0, all planes enabled).
   std::uint8_t* linear_view();
+  // Whether the sequencer addresses memory in chain-4 (memory mode bit 3).
+  bool chain4() const;
 
   // The text buffer at B800:0000 (odd/even: even addresses hold characters,
   // odd addresses attributes).

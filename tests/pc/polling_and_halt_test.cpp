@@ -137,12 +137,13 @@ TEST(Halt, FrontEndEventsDoNotWakeTheProcessor) {
   });
   dos::outp(0x43, 0x30);  // one-shot in 10 ms
   dos::outp(0x40, 11932 & 0xFF);
+  const std::int64_t loaded = pc::cycles_at(m.now(), pc::kPitClockHz) + 1;
   dos::outp(0x40, 11932 >> 8);
-  const Nanos start = m.now();
   dos::halt();
   EXPECT_EQ(serviced, 1);
   EXPECT_GE(ticks, 9);
-  EXPECT_NEAR(static_cast<double>(m.now() - start), 10.0 * pc::kNanosPerMilli, 10'000.0);
+  // Woken by the interrupt exactly 11932 timer ticks after the load, its EOI done.
+  EXPECT_EQ(m.now(), pc::time_of_cycle(loaded + 11932, pc::kPitClockHz) + pc::kPortAccessCost);
 }
 
 TEST(Halt, AKeyPressWakesTheProcessor) {

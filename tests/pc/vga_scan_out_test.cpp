@@ -86,6 +86,21 @@ TEST_F(VgaModeXScanOutTest, LineCompareThreeSixtyShowsAddressZeroFromScreenLineO
   for (int y = 180; y < 240; ++y) expect_line(y, y - 180);
 }
 
+TEST_F(VgaModeXScanOutTest, LineCompareBitNineSetPutsTheSplitBelowTheFrame) {
+  // The same low bits, with bit 9 (09h bit 6) set as well: line 872, below
+  // the 480 displayed scan lines, so no split at all.
+  vga_test::set_start(m, 300 * 80);
+  vga_test::crtc_write(m, 0x18, 0x68);
+  m.out(0x3D4, 0x07);
+  m.out(0x3D5, static_cast<std::uint8_t>(m.in(0x3D5) | 0x10));
+  m.out(0x3D4, 0x09);
+  m.out(0x3D5, static_cast<std::uint8_t>(m.in(0x3D5) | 0x40));
+  EXPECT_EQ(vga.line_compare(), 0x368);
+  vga.scan_out(vga.next_retrace_start(m.now()), pic);
+  ASSERT_EQ(pic.height, 240) << "bit 6 of 09h is not a line-doubling bit";
+  for (int y = 0; y < 240; ++y) expect_line(y, 300 + y);
+}
+
 TEST_F(VgaModeXScanOutTest, ALineThatRunsPastTheLastAddressWrapsToAddressZero) {
   // Line 0 starts 40 addresses before the end: its last 40 column groups
   // come from addresses 0..39, and the next line from address 40.
