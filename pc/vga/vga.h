@@ -141,7 +141,13 @@ class Vga {
 
  private:
   struct State;
+  struct ScanGeometry;
   Status1Read read_status1_slow(Nanos now);
+  // The parts of scan_out: the text screen, a graphics picture, one line of it.
+  void scan_out_text(const ScanGeometry& g, Picture& out) const;
+  void scan_out_graphics(const ScanGeometry& g, Picture& out) const;
+  void scan_graphics_line(const ScanGeometry& g, std::uint16_t row_address, const std::array<std::uint8_t, 16>& colours,
+                          std::uint8_t* dst) const;
   std::uint8_t read_memory_general(std::uint16_t offset);
   void write_memory_general(std::uint16_t offset, std::uint8_t value);
   // After any change of the sequencer or graphics controller registers.
