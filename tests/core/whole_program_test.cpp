@@ -1,9 +1,11 @@
 // The whole program through the headless runner, as a player sees it: the
 // intro fading in over the star backdrop, at full brightness, faded out, and
-// the exit frame left on the text screen.
+// the exit frame left on the text screen. The runner is the brelk-attack
+// program itself, so every run is a fresh program.
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,8 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "host/headless.h"
-#include "host/program.h"
 
 namespace {
 
@@ -43,8 +43,44 @@ Rgb read_png(const fs::path& path) {
   return out;
 }
 
+std::string read_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct RunResult {
+  int code = -1;
+  std::string out, err;
+};
+
 struct WholeProgramTest : ::testing::Test {
   fs::path dir;
+
+  // Runs the brelk-attack program with `args`, its output into files of `dir`.
+  RunResult run_brelk_attack(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {BRELK_ATTACK_PROGRAM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      std::freopen(out.c_str(), "w", stdout);
+      std::freopen(err.c_str(), "w", stderr);
+      std::vector<char*> c;
+      for (std::string& a : argv) c.push_back(a.data());
+      c.push_back(nullptr);
+      ::execv(c[0], c.data());
+      ::_exit(127);
+    }
+    RunResult r;
+    int status = 0;
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.code = WEXITSTATUS(status);
+    r.out = read_text(out);
+    r.err = read_text(err);
+    return r;
+  }
   void SetUp() override {
     dir = fs::temp_directory_path() /
           ("brelk-whole-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
@@ -60,11 +96,9 @@ TEST_F(WholeProgramTest, IntroFadesInHoldsFadesOutAndTheProgramEndsWithTheExitFr
                         << "600 shot " << (dir / "fading-in.png").string() << "\n"
                         << "3000 shot " << (dir / "bright.png").string() << "\n"
                         << "7400 shot " << (dir / "faded-out.png").string() << "\n";
-  std::ostringstream out, err;
-  const int code = host::run_headless({"--headless", "--dir", dir.string(), "--rtc", "1995-06-01 12:00:00", "--keys",
-                                       script.string()},
-                                      &brelk::main, out, err);
-  EXPECT_EQ(code, 0) << err.str();
+  const RunResult run = run_brelk_attack({"--headless", "--dir", dir.string(), "--rtc", "1995-06-01 12:00:00",
+                                          "--keys", script.string()});
+  EXPECT_EQ(run.code, 0) << run.err;
 
   const Rgb fading = read_png(dir / "fading-in.png");
   const Rgb bright = read_png(dir / "bright.png");
@@ -106,7 +140,7 @@ TEST_F(WholeProgramTest, IntroFadesInHoldsFadesOutAndTheProgramEndsWithTheExitFr
   EXPECT_EQ(count(faded, 0, 0, 320, 200, 0x000000), 320 * 200);
 
   // The text screen the program leaves: the exit frame and its first line.
-  const std::string screen = out.str();
+  const std::string screen = run.out;
   EXPECT_NE(screen.find("╔═════"), std::string::npos) << screen;
   EXPECT_NE(screen.find("THANK YOU for playing 'BRELK ATTACK'  -- an intuitive Typing Tutor"), std::string::npos);
   EXPECT_EQ(screen.find("Exiting Brelk Bombs"), std::string::npos);
