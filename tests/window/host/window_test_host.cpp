@@ -10,9 +10,10 @@
 // place that depends on the virtual time it was read; Esc prints every key
 // with its millisecond and a checksum of the screen, and ends with 0) or
 // `scroller` (the unchained mode scrolled by one line every frame for 300
-// frames, each line of video memory in the colour of its number; prints
-// SCROLLED and ends with 0).
+// frames, or as many as BRELK_SCROLL_FRAMES says, each line of video memory
+// in the colour of its number; prints SCROLLED and ends with 0).
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -78,7 +79,10 @@ int scroller_program() {
     dos::outp(0x3C5, 1 << plane);
     for (unsigned a = 0; a < 65536; ++a) dos::pokeb(0xA000, a, static_cast<unsigned char>(a / 80));
   }
-  for (unsigned line = 0; line < 300; ++line) {
+  // 300 frames, or BRELK_SCROLL_FRAMES of them (for a long look by hand).
+  const char* frames = std::getenv("BRELK_SCROLL_FRAMES");
+  const unsigned count = frames && *frames ? static_cast<unsigned>(std::atoi(frames)) : 300;
+  for (unsigned line = 0; line < count; ++line) {
     brelk::SetScreenStart(static_cast<std::uint16_t>(line * 80));
     brelk::WaitVerticalRetraceStart();  // taken now, shown from the next frame on
   }
