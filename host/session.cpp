@@ -52,11 +52,12 @@ std::string Session::frame_trace_line(std::uint64_t frame, pc::Nanos now, pc::Vg
   return line;
 }
 
-pc::Nanos Session::next_shot_at() const {
-  for (std::size_t i = next_event_; i < settings_.events.size(); ++i) {
-    if (settings_.events[i].kind == ScriptEvent::Kind::kShot) return settings_.events[i].at;
-  }
-  return pc::kNever;
+pc::Nanos Session::next_shot_at() {
+  // Events are taken in order: the search goes on from where it stopped.
+  const auto& events = settings_.events;
+  if (next_shot_ < next_event_) next_shot_ = next_event_;
+  while (next_shot_ < events.size() && events[next_shot_].kind != ScriptEvent::Kind::kShot) ++next_shot_;
+  return next_shot_ < events.size() ? events[next_shot_].at : pc::kNever;
 }
 
 void Session::frame_ended() {
@@ -128,6 +129,7 @@ int Session::run(int (*entry)()) {
   }
 
   next_event_ = 0;
+  next_shot_ = 0;
   if (settings_.frame_trace) {
     trace_.open(*settings_.frame_trace, std::ios::binary | std::ios::trunc);
     if (!trace_) {

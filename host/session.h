@@ -85,7 +85,7 @@ class Session {
 
  private:
   void frame_ended();
-  pc::Nanos next_shot_at() const;
+  pc::Nanos next_shot_at();
   void fire_script_events();
   void schedule_next_script_event();
   std::string write_audio(pc::Nanos end);
@@ -95,6 +95,7 @@ class Session {
   std::ostream& err_;
   std::unique_ptr<pc::Machine> machine_;
   std::size_t next_event_ = 0;
+  std::size_t next_shot_ = 0;  // no shot among the events from next_event_ up to here
   pc::Scheduler::SourceId script_source_ = -1;
   pc::Scheduler::SourceId stop_source_ = -1;
 

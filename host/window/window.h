@@ -31,7 +31,8 @@
 // (host/window/recorder.h); --keys FILE plays one in real time, as the
 // headless runner plays it unpaced. Setting BRELK_REPORT_FIRST_FRAME=1 in
 // the environment prints "brelk-attack: first frame shown after N ms" on
-// standard error when the first picture is shown.
+// standard error when the first picture is shown; BRELK_FRAME_LOG=FILE
+// writes the virtual time of every new picture drawn to FILE, one a line.
 #pragma once
 
 #include <ostream>
