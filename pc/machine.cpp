@@ -317,9 +317,8 @@ void Machine::remove_frame_listener(int id) {
 void Machine::schedule_frame_end() { scheduler_.schedule(frame_source_, vga_->next_frame_end(now_)); }
 
 void Machine::frame_ended() {
-  // The next end first: a listener may end the run.
+  // The next end first: a listener may end the run (a front end's stop).
   schedule_frame_end();
-  // By index: a listener may add or remove listeners.
   for (std::size_t i = 0; i < frame_listeners_.size(); ++i) frame_listeners_[i].second();
 }
 

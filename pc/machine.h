@@ -115,9 +115,11 @@ class Machine {
 
   // The loop `while ((in(port) & mask) == value) {}` as one operation, the
   // explicit wait of the retrace waits: the value of the read that ended it.
-  // Its reads are polls as above, except that none of them repeats a poll
-  // made before the wait, and no poll after it repeats one of its reads: a
-  // wait that finds its condition at once costs one read, like the loop.
+  // Its reads (of input status 1: other ports are no polls and are read
+  // one by one) are polls as above, except that none of them repeats a
+  // poll made before the wait, and no poll after it repeats one of its
+  // reads: a wait that finds its condition at once costs one read, like the
+  // loop.
   std::uint8_t wait_port(std::uint16_t port, std::uint8_t mask, std::uint8_t value);
 
   // ---- Pacing ----
