@@ -86,6 +86,32 @@ TEST(PollingSkip, TheRuleIsTheSequenceOfOperations) {
   EXPECT_NE(dos::inp(0x3DA), first) << "the next read sees the change";
 }
 
+// A helper that reads the status once, as the library's
+// VerticalRetraceOccuring does, out of line and inlined: two calls in a row
+// must move the clock alike, whatever the compiler made of the helper.
+[[gnu::noinline]] int retrace_bit_out_of_line() { return dos::inp(0x3DA) & 0x08; }
+[[gnu::always_inline]] inline int retrace_bit_inlined() { return dos::inp(0x3DA) & 0x08; }
+
+TEST(PollingSkip, AHelperThatReadsOnceTakesTheSameTimeInlinedOrNot) {
+  Nanos took[2] = {0, 0};
+  for (const bool inlined : {false, true}) {
+    Machine m;
+    MachineScope scope(m);
+    set_mode_13h();
+    dos::delay(3);
+    const Nanos start = m.now();
+    if (inlined) {
+      retrace_bit_inlined();
+      retrace_bit_inlined();
+    } else {
+      retrace_bit_out_of_line();
+      retrace_bit_out_of_line();
+    }
+    took[inlined] = m.now() - start;
+  }
+  EXPECT_EQ(took[0], took[1]);
+}
+
 TEST(PollingSkip, ARunIsTheSameWithAndWithoutAPortTrace) {
   // A trace takes the adapter's slow paths; the timeline must not notice.
   std::vector<Nanos> times[2];
