@@ -171,12 +171,33 @@ std::uint8_t Machine::read_status1_slow() {
 }
 
 std::uint8_t Machine::wait_port(std::uint16_t port, std::uint8_t mask, std::uint8_t value) {
-  poll_key_ = 0;  // the first read repeats nothing that came before the wait
   std::uint8_t read;
-  while (((read = in(port)) & mask) == value) {
+  if (port == 0x3DA) {
+    while (((read = wait_read_status1(mask, value)) & mask) == value) {
+    }
+  } else {
+    while (((read = in(port)) & mask) == value) {
+    }
   }
-  poll_key_ = 0;  // and nothing after the wait repeats its last read
+  poll_key_ = 0;  // nothing after the wait repeats its last read
   return read;
+}
+
+std::uint8_t Machine::wait_read_status1(std::uint8_t mask, std::uint8_t value) {
+  // The loop reads on while the bits `mask` read `value`, whatever the
+  // others do: a read that finds them so is followed by reads that find
+  // them so up to their next change, and the clock jumps over those, by
+  // whole reads, as for a repeated poll.
+  const Vga::Status1Read read = vga_->read_status1(now_);
+  if (tracing_) [[unlikely]] record_access(0x3DA, read.value, false, false);
+  if ((read.value & mask) == value) {
+    const Nanos limit = skip_limit(vga_->status1_masked_change(now_, mask, read));
+    if (limit != kNever && limit - now_ > kPortAccessCost) {
+      now_ += (limit - now_ - 1) / kPortAccessCost * kPortAccessCost;
+    }
+  }
+  safe_point(kPortAccessCost);
+  return read.value;
 }
 
 void Machine::out(std::uint16_t port, std::uint8_t value) {

@@ -115,11 +115,12 @@ class Machine {
 
   // The loop `while ((in(port) & mask) == value) {}` as one operation, the
   // explicit wait of the retrace waits: the value of the read that ended it.
-  // Its reads (of input status 1: other ports are no polls and are read
-  // one by one) are polls as above, except that none of them repeats a
-  // poll made before the wait, and no poll after it repeats one of its
-  // reads: a wait that finds its condition at once costs one read, like the
-  // loop.
+  // As a loop it needs no repeat to be recognised: on input status 1 every
+  // read that keeps it going lets the clock jump by whole reads to the last
+  // one before the bits `mask` can change or an event is due, the reads
+  // of the loop and their times as spinning makes them. Other ports are
+  // read one by one. No poll after the wait repeats its last read, so a
+  // wait that finds its condition at once costs one read, like the loop.
   std::uint8_t wait_port(std::uint16_t port, std::uint8_t mask, std::uint8_t value);
 
   // ---- Pacing ----
@@ -229,6 +230,8 @@ class Machine {
   // in(0x3DA): a polled read of input status 1; in() of every other port.
   [[gnu::noinline]] std::uint8_t read_status1();
   [[gnu::noinline]] std::uint8_t read_status1_slow();
+  // One read of input status 1 in wait_port.
+  std::uint8_t wait_read_status1(std::uint8_t mask, std::uint8_t value);
   [[gnu::noinline]] std::uint8_t read_other(std::uint16_t port);
   // out() but for its common case of an adapter port with nothing due.
   [[gnu::noinline]] void write_other(std::uint16_t port, std::uint8_t value);

@@ -122,6 +122,22 @@ Vga::Status1Read Vga::read_status1_slow(Nanos now) {
   return read;
 }
 
+Nanos Vga::status1_masked_change(Nanos now, std::uint8_t mask, const Status1Read& at_now) {
+  const FrameTiming& timing = state_->timing;
+  mask &= Status1Cache::kDisplayDisabled | Status1Cache::kVerticalRetrace;
+  if (mask == 0) return kNever;
+  if (mask == Status1Cache::kVerticalRetrace) return timing.next_retrace_edge(now);
+  // Bit 0 is among them: it changes at nearly every change of the status,
+  // so the changes are walked (a few outside the displayed lines).
+  const std::uint8_t masked = at_now.value & mask;
+  Nanos t = at_now.next_change;
+  for (int step = 0; step < 64 && t != kNever; ++step) {
+    if ((timing.status1(t) & mask) != masked) return t;
+    t = timing.next_status_change(t);
+  }
+  return t;  // the masked bits hold at least this long
+}
+
 Nanos Vga::next_retrace_start(Nanos now) const { return state_->timing.next_retrace_start(now); }
 Nanos Vga::next_frame_end(Nanos now) const { return state_->timing.next_frame_end(now); }
 void Vga::set_timing_listener(std::function<void()> listener) { state_->timing_changed = std::move(listener); }

@@ -74,6 +74,9 @@ class Vga {
     if (status1_ready_ && status1_->lookup(now)) [[likely]] return {status1_->until, status1_->value};
     return read_status1_slow(now);
   }
+  // The first time after `now` at which the bits `mask` of input status 1
+  // change, `at_now` being the read at `now` (kNever if they never do).
+  Nanos status1_masked_change(Nanos now, std::uint8_t mask, const Status1Read& at_now);
   // The start of the first vertical retrace strictly after `now`.
   Nanos next_retrace_start(Nanos now) const;
   // The end of the active display (the start of the first line after the

@@ -7,6 +7,7 @@
 
 #include "pc/machine.h"
 #include "pc/runtime.h"
+#include "tests/pc/vga_test_support.h"
 
 namespace {
 
@@ -61,6 +62,47 @@ TEST(PollingSkip, AWaitAndASpinningLoopEndAtTheSameRead) {
       EXPECT_LT(reads, 2000) << "two reads per status change, not one per microsecond";
     }
     EXPECT_EQ(m.now() - pc::kPortAccessCost, spinning_read_at(first, edge)) << explicit_wait;
+  }
+}
+
+// A wait against its definition: reads every kPortAccessCost from its start
+// until the masked status differs, the status taken from the adapter at
+// each read's time. Interrupts are off (the BIOS tick's handler would move
+// the reads); the tick's event still comes and stops the jumps.
+TEST(PollingSkip, AWaitEndsWhereReadingEveryMicrosecondWould) {
+  struct Condition {
+    std::uint8_t mask, value;
+  };
+  const Condition conditions[] = {{0x08, 0x08}, {0x08, 0x00}, {0x01, 0x01}, {0x01, 0x00}, {0x09, 0x01}, {0x09, 0x00}};
+  for (const bool mode_x : {false, true}) {
+    for (int trial = 0; trial < 40; ++trial) {
+      const Nanos start = 5 * pc::kNanosPerMilli + trial * 7'919'371;  // spread over many frames and phases
+      for (const Condition c : conditions) {
+        Machine m;
+        MachineScope scope(m);
+        Machine reference;
+        if (mode_x) {
+          vga_test::select_mode_x(m);
+          vga_test::select_mode_x(reference);
+        } else {
+          vga_test::select_mode13h(m);
+          vga_test::select_mode13h(reference);
+        }
+        dos::disable();
+        m.advance_to(start);
+        const Nanos first = m.now();
+        const int got = dos::wait_port(0x3DA, c.mask, c.value);
+        Nanos read_at = first;
+        std::uint8_t status = 0;
+        for (;; read_at += pc::kPortAccessCost) {
+          status = reference.vga().read_status1(read_at).value;
+          if ((status & c.mask) != c.value) break;
+        }
+        ASSERT_EQ(m.now(), read_at + pc::kPortAccessCost)
+            << (mode_x ? "mode X" : "mode 13h") << " from " << first << " mask " << int{c.mask} << " value " << int{c.value};
+        ASSERT_EQ(got, status);
+      }
+    }
   }
 }
 
