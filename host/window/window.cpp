@@ -42,7 +42,7 @@ constexpr pc::Nanos kTickNs = 4 * pc::kNanosPerMilli;  // the pacing source's pe
 // comes this often.
 constexpr pc::Nanos kIdleTickNs = 50 * pc::kNanosPerMilli;
 // How far virtual time may run ahead of the wall clock at an idle jump.
-constexpr pc::Nanos kAheadNs = 4 * pc::kNanosPerMilli;
+constexpr pc::Nanos kAheadNs = 0;
 // Window events are taken when the wait sees input from the window system,
 // after a frame was drawn or the window changed (that may have read events
 // off the connection), and at least this often (for what reaches SDL by
@@ -181,7 +181,8 @@ class FrameView {
 
   // Draws the picture on the monitor at `now` if it changed; true if drawn.
   bool show(pc::Nanos now) {
-    machine_.vga().scan_out(now, picture_);
+    // A picture as it was needs no look from the presenter: it has it already.
+    if (!machine_.vga().scan_out(now, picture_) && presented_) return false;
     const bool drawn = draw();
     if (drawn && log_.is_open()) log_ << now << '\n' << std::flush;
     return drawn;
@@ -195,6 +196,7 @@ class FrameView {
 
  private:
   bool draw() {
+    presented_ = true;
     const bool drawn = presenter_.present(picture_);
     if (!drawn) return false;
     if (report_first_frame_ && !first_frame_reported_) {
@@ -212,6 +214,7 @@ class FrameView {
   bool first_frame_reported_ = false;
   Clock::time_point launched_{};
   pc::Picture picture_;
+  bool presented_ = false;  // picture_ has been given to the presenter
   std::ofstream log_;
 };
 

@@ -58,9 +58,14 @@ struct Vga::ScanGeometry {
   std::uint8_t mask;
 };
 
-void Vga::scan_out(Nanos now, Picture& out) const {
+bool Vga::scan_out(Nanos now, Picture& out) const {
   const State& s = *state_;
-  for (int i = 0; i < 256; ++i) out.palette[static_cast<std::size_t>(i)] = s.dac.rgb(i);
+  bool changed = false;
+  for (int i = 0; i < 256; ++i) {
+    const std::uint32_t rgb = s.dac.rgb(i);
+    changed = changed || out.palette[static_cast<std::size_t>(i)] != rgb;
+    out.palette[static_cast<std::size_t>(i)] = rgb;
+  }
 
   const VgaTiming& t = s.timing.timing();
   const Crtc& crtc = s.crtc;
@@ -68,16 +73,19 @@ void Vga::scan_out(Nanos now, Picture& out) const {
                        (crtc.max_scan_line() + 1) * (crtc.double_scan() ? 2 : 1), s.start_at(now),
                        s.dac.pixel_mask()};
   if (s.attribute.graphics_mode()) {
-    scan_out_graphics(g, out);
+    changed = scan_out_graphics(g, out) || changed;
   } else {
     scan_out_text(g, out);
+    changed = true;
   }
 
   if (!s.attribute.palette_source()) {
     // The CPU holds the palette: the screen shows the overscan colour.
     std::fill(out.pixels.begin(), out.pixels.end(),
               static_cast<std::uint8_t>(s.attribute.reg(AttributeController::kOverscan)));
+    changed = true;
   }
+  return changed;
 }
 
 void Vga::scan_out_text(const ScanGeometry& g, Picture& out) const {
@@ -113,14 +121,17 @@ void Vga::scan_out_text(const ScanGeometry& g, Picture& out) const {
   }
 }
 
-void Vga::scan_out_graphics(const ScanGeometry& g, Picture& out) const {
+bool Vga::scan_out_graphics(const ScanGeometry& g, Picture& out) const {
   // One picture line per character row (200 of 400 scan lines in mode 13h,
   // 240 of 480 in mode X), each made by scan_graphics_line.
   const State& s = *state_;
   const AttributeController& ac = s.attribute;
   const bool eight_bit = ac.eight_bit_colour();
-  out.width = g.display_chars * (eight_bit ? 4 : 8);
-  out.height = g.display_lines / g.scans_per_row;
+  const int width = g.display_chars * (eight_bit ? 4 : 8);
+  const int height = g.display_lines / g.scans_per_row;
+  bool changed = width != out.width || height != out.height;
+  out.width = width;
+  out.height = height;
   // Every pixel is written below: no need to clear them first.
   out.pixels.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
   // The 16 colours of the planar modes through the palette registers.
@@ -132,11 +143,13 @@ void Vga::scan_out_graphics(const ScanGeometry& g, Picture& out) const {
   walk_rows(s.crtc, g.display_lines, g.scans_per_row, g.scans_per_row, g.start,
             [&](int line, std::uint16_t row_address, int) {
               if (line >= out.height) return;
-              scan_graphics_line(g, row_address, colours, &out.pixels[static_cast<std::size_t>(line * out.width)]);
+              changed = scan_graphics_line(g, row_address, colours, &out.pixels[static_cast<std::size_t>(line * out.width)]) ||
+                        changed;
             });
+  return changed;
 }
 
-void Vga::scan_graphics_line(const ScanGeometry& g, std::uint16_t row_address, const std::array<std::uint8_t, 16>& colours,
+bool Vga::scan_graphics_line(const ScanGeometry& g, std::uint16_t row_address, const std::array<std::uint8_t, 16>& colours,
                              std::uint8_t* dst) const {
   // In 8-bit colour each character clock gives four pixels, one per plane;
   // in 16 colours eight, each the four planes' bits through the palette
@@ -149,12 +162,15 @@ void Vga::scan_graphics_line(const ScanGeometry& g, std::uint16_t row_address, c
       static_cast<std::size_t>(row_address) + static_cast<std::size_t>(g.display_chars) <= VideoMemory::kPlaneSize) {
     // Memory is kept offset by offset, planes 0..3 each: a line that does
     // not wrap is one run of bytes.
+    // A front end scans every frame into the same picture, and most lines
+    // of most frames are as they were: comparing first spares the writes.
     const std::size_t line_bytes = static_cast<std::size_t>(g.display_chars) * VideoMemory::kPlanes;
+    if (g.mask == 0xFF && std::memcmp(dst, memory.at(row_address), line_bytes) == 0) return false;
     std::memcpy(dst, memory.at(row_address), line_bytes);
     if (g.mask != 0xFF) {
       for (std::size_t i = 0; i < line_bytes; ++i) dst[i] = static_cast<std::uint8_t>(dst[i] & g.mask);
     }
-    return;
+    return true;
   }
   for (int c = 0; c < g.display_chars; ++c) {
     std::uint16_t address = static_cast<std::uint16_t>(row_address + c);
@@ -170,6 +186,7 @@ void Vga::scan_graphics_line(const ScanGeometry& g, std::uint16_t row_address, c
       dst[c * 8 + x] = colours[static_cast<std::size_t>(colour)];
     }
   }
+  return true;  // not compared: taken for changed
 }
 
 }  // namespace pc

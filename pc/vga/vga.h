@@ -139,8 +139,11 @@ class Vga {
   std::uint64_t dac_hash() const;
 
   // The picture the monitor shows at `now`: 320x200 in mode 13h, 320x240 in
-  // the unchained mode, the text screen's pixels in mode 3.
-  void scan_out(Nanos now, Picture& out) const;
+  // the unchained mode, the text screen's pixels in mode 3. Returns false
+  // only when `out` already held that picture (a front end scanning every
+  // frame into one picture learns so that a still screen is still); true
+  // may also mean that a part was not compared.
+  bool scan_out(Nanos now, Picture& out) const;
 
  private:
   struct State;
@@ -148,8 +151,9 @@ class Vga {
   Status1Read read_status1_slow(Nanos now);
   // The parts of scan_out: the text screen, a graphics picture, one line of it.
   void scan_out_text(const ScanGeometry& g, Picture& out) const;
-  void scan_out_graphics(const ScanGeometry& g, Picture& out) const;
-  void scan_graphics_line(const ScanGeometry& g, std::uint16_t row_address, const std::array<std::uint8_t, 16>& colours,
+  // These two return whether they changed `out` (true: perhaps).
+  bool scan_out_graphics(const ScanGeometry& g, Picture& out) const;
+  bool scan_graphics_line(const ScanGeometry& g, std::uint16_t row_address, const std::array<std::uint8_t, 16>& colours,
                           std::uint8_t* dst) const;
   std::uint8_t read_memory_general(std::uint16_t offset);
   void write_memory_general(std::uint16_t offset, std::uint8_t value);
