@@ -41,7 +41,9 @@ constexpr pc::Nanos kTickNs = 4 * pc::kNanosPerMilli;  // the pacing source's pe
 // needed only for sound, signals and the window's events: without sound it
 // comes this often.
 constexpr pc::Nanos kIdleTickNs = 50 * pc::kNanosPerMilli;
-// How far virtual time may run ahead of the wall clock at an idle jump.
+// How far virtual time may run ahead of the wall clock at an idle jump:
+// not at all, so that the event the jump goes to (a frame, the tick) finds
+// the wall clock there and needs no second wait.
 constexpr pc::Nanos kAheadNs = 0;
 // Window events are taken when the wait sees input from the window system,
 // after a frame was drawn or the window changed (that may have read events

@@ -30,6 +30,23 @@ TEST(VgaScanOutTest, ModeThirteenShowsTheLinearBytesThroughTheDac) {
   EXPECT_EQ(pic.rgb(319, 199), 0xAA55FFu);
 }
 
+TEST(VgaScanOutTest, TellsWhetherThePictureItFillsWasAlreadyThatPicture) {
+  pc::Machine m;
+  pc::MachineScope scope{m};
+  pc::Vga& vga = m.vga();
+  vga_test::select_mode13h(m);
+  pc::Picture pic;
+  EXPECT_TRUE(vga.scan_out(m.now(), pic));
+  EXPECT_FALSE(vga.scan_out(m.now(), pic)) << "nothing changed";
+  vga.linear_view()[320 * 150 + 7] = 9;
+  EXPECT_TRUE(vga.scan_out(m.now(), pic)) << "a pixel";
+  EXPECT_EQ(pic.pixels[320 * 150 + 7], 9);
+  EXPECT_FALSE(vga.scan_out(m.now(), pic));
+  vga.set_dac_entry(200, 1, 2, 3);
+  EXPECT_TRUE(vga.scan_out(m.now(), pic)) << "a colour";
+  EXPECT_FALSE(vga.scan_out(m.now(), pic));
+}
+
 struct VgaModeXScanOutTest : ::testing::Test {
   pc::Machine m;
   pc::MachineScope scope{m};
