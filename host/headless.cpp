@@ -47,6 +47,7 @@ std::string session_settings_for(const Options& options, SessionSettings& settin
   settings.machine.rtc_start = options.rtc ? *options.rtc : script_rtc ? *script_rtc : host_local_time();
   settings.stop_after = options.stop_after_ms * pc::kNanosPerMilli;
   settings.audio = options.audio;
+  settings.frame_trace = options.frame_trace;
 
   return {};
 }

@@ -72,6 +72,10 @@ constexpr OptionHelp kOptions[] = {
     {"--stop-after", "MS",
      "If the program still runs after MS milliseconds of virtual time, stop it and exit with code 124 "
      "(with --headless the default is 600000, ten minutes; the window has no limit of its own)."},
+    {"--frame-trace", "FILE",
+     "Write one line per frame the VGA scans out to FILE, as the frame's active display ends: its number, "
+     "virtual time, start address, line compare and a hash of the DAC; the same input gives the same trace "
+     "in every build."},
     {"--fullscreen", "", "Start the window in fullscreen; Alt+Enter switches between window and fullscreen."},
     {"--record", "FILE",
      "Write every key pressed in the window, with its virtual time, to FILE as a key script that --keys "
@@ -219,6 +223,8 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
       o.keys = value;
     } else if (name == "--audio") {
       o.audio = value;
+    } else if (name == "--frame-trace") {
+      o.frame_trace = value;
     } else if (name == "--record") {
       o.record = value;
     } else if (name == "--rtc") {

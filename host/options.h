@@ -3,7 +3,7 @@
 //
 //   brelk-attack [--headless] [--dir DIR] [--keys SCRIPT] [--audio OUT.wav]
 //                [--rtc "YYYY-MM-DD HH:MM:SS"] [--no-vga] [--stop-after MS]
-//                [--fullscreen] [--record FILE] [--help] [--version]
+//                [--frame-trace FILE] [--fullscreen] [--record FILE] [--help] [--version]
 //
 // --fullscreen and --record belong to the window front end; the headless
 // runner refuses them. Every option's text lives once, in option_table():
@@ -37,6 +37,7 @@ struct Options {
   std::optional<pc::DateTime> rtc;                // --rtc: the battery clock's start
   bool has_vga = true;                            // --no-vga clears it
   std::int64_t stop_after_ms = kDefaultStopAfterMs;  // --stop-after
+  std::optional<std::filesystem::path> frame_trace;  // --frame-trace: one line per emulated frame
   bool stop_after_given = false;
   // The window front end's own options.
   bool fullscreen = false;                        // --fullscreen

@@ -1,5 +1,6 @@
 #include "host/session.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "host/png_writer.h"
@@ -33,10 +34,41 @@ Session::~Session() = default;
 void Session::stop(int exit_code, std::string message) { throw SessionStopped{exit_code, std::move(message)}; }
 
 std::string Session::screenshot(const std::filesystem::path& path) {
-  pc::Picture picture;
-  machine_->vga().scan_out(machine_->now(), picture);
+  const pc::Nanos now = machine_->now();
   const std::filesystem::path full = path.is_absolute() ? path : settings_.working_directory / path;
+  if (last_frame_at_ != pc::kNever && last_frame_at_ <= now && now - last_frame_at_ < kShotLookback) {
+    return write_png(full, last_frame_);
+  }
+  pc::Picture picture;
+  machine_->vga().scan_out(now, picture);
   return write_png(full, picture);
+}
+
+std::string Session::frame_trace_line(std::uint64_t frame, pc::Nanos now, pc::Vga& vga) {
+  char line[128];
+  std::snprintf(line, sizeof line, "%llu %lld start=%04X compare=%d dac=%016llX\n",
+                static_cast<unsigned long long>(frame), static_cast<long long>(now), vga.displayed_start(now),
+                vga.line_compare(), static_cast<unsigned long long>(vga.dac_hash()));
+  return line;
+}
+
+pc::Nanos Session::next_shot_at() {
+  // Events are taken in order: the search goes on from where it stopped.
+  const auto& events = settings_.events;
+  if (next_shot_ < next_event_) next_shot_ = next_event_;
+  while (next_shot_ < events.size() && events[next_shot_].kind != ScriptEvent::Kind::kShot) ++next_shot_;
+  return next_shot_ < events.size() ? events[next_shot_].at : pc::kNever;
+}
+
+void Session::frame_ended() {
+  const pc::Nanos now = machine_->now();
+  ++frames_;
+  if (trace_.is_open()) trace_ << frame_trace_line(frames_, now, machine_->vga());
+  const pc::Nanos shot = next_shot_at();
+  if (shot != pc::kNever && shot - now < kShotLookback) {
+    machine_->vga().scan_out(now, last_frame_);
+    last_frame_at_ = now;
+  }
 }
 
 void Session::schedule_next_script_event() {
@@ -97,6 +129,17 @@ int Session::run(int (*entry)()) {
   }
 
   next_event_ = 0;
+  next_shot_ = 0;
+  if (settings_.frame_trace) {
+    trace_.open(*settings_.frame_trace, std::ios::binary | std::ios::trunc);
+    if (!trace_) {
+      err_ << kPrefix << "cannot create the frame trace " << settings_.frame_trace->string() << "\n";
+      return kExitBadArguments;
+    }
+  }
+  if (trace_.is_open() || next_shot_at() != pc::kNever) {
+    frame_listener_ = machine_->add_frame_listener([this] { frame_ended(); });
+  }
   schedule_next_script_event();
   if (settings_.stop_after != pc::kNever) machine_->scheduler().schedule(stop_source_, settings_.stop_after);
 
@@ -117,7 +160,16 @@ int Session::run(int (*entry)()) {
   }
   machine_->scheduler().cancel(script_source_);
   machine_->scheduler().cancel(stop_source_);
+  if (frame_listener_ >= 0) machine_->remove_frame_listener(frame_listener_);
+  frame_listener_ = -1;
   exit_code &= 0xFF;  // DOS keeps the exit code in one byte
+  if (trace_.is_open()) {
+    trace_.close();
+    if (trace_.fail()) {
+      err_ << kPrefix << "cannot write the frame trace " << settings_.frame_trace->string() << "\n";
+      if (exit_code == 0) exit_code = kExitHostError;
+    }
+  }
 
   if (settings_.print_text_screen && machine_->vga().text_mode()) out_ << text_screen_utf8(machine_->bios());
   out_.flush();

@@ -4,12 +4,17 @@
 // scheduled on its clock, the program's entry called, and, when the program
 // has ended, the text screen it leaves printed and the speaker's sound saved.
 //
+// Screenshots and the frame trace follow the adapter's frames: a shot shows
+// the last frame finished (at the end of its active display) by the shot's
+// time, and the trace has one line per frame as it finishes.
+//
 // A front end may add its own event sources to machine().scheduler() before
-// run() (the window front end's frames), and may end the run from any of
+// run() (the window front end's pacing), and may end the run from any of
 // them with Session::stop().
 #pragma once
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -39,6 +44,7 @@ struct SessionSettings {
   std::vector<ScriptEvent> events;                // pressed and shot at their times
   pc::Nanos stop_after = pc::kNever;              // stop the program if it still runs then
   std::optional<std::filesystem::path> audio;     // save the speaker's sound here (WAV)
+  std::optional<std::filesystem::path> frame_trace;  // write one line per emulated frame here
   std::filesystem::path working_directory = ".";  // relative screenshot paths start here
   bool print_text_screen = true;                  // print the final text screen to `out`
 };
@@ -63,10 +69,23 @@ class Session {
   // Ends the run from a host-side event with `exit_code` and `message`.
   [[noreturn]] static void stop(int exit_code, std::string message);
 
-  // Saves the picture on the monitor now; an empty string or the problem.
+  // Saves the last frame the adapter finished by now (the picture at this
+  // moment if none did within kShotLookback); an empty string or the problem.
   std::string screenshot(const std::filesystem::path& path);
 
+  // A shot looks this far back for the last finished frame: every frame
+  // ending this close before a pending shot is kept (a mode's frame is at
+  // most a few tens of milliseconds long).
+  static constexpr pc::Nanos kShotLookback = 250 * pc::kNanosPerMilli;
+
+  // One line of the frame trace for the frame that ended at `now`: its
+  // number (from 1), the virtual time in ns, the start address in effect,
+  // the line compare and a hash of the DAC.
+  static std::string frame_trace_line(std::uint64_t frame, pc::Nanos now, pc::Vga& vga);
+
  private:
+  void frame_ended();
+  pc::Nanos next_shot_at();
   void fire_script_events();
   void schedule_next_script_event();
   std::string write_audio(pc::Nanos end);
@@ -76,8 +95,15 @@ class Session {
   std::ostream& err_;
   std::unique_ptr<pc::Machine> machine_;
   std::size_t next_event_ = 0;
+  std::size_t next_shot_ = 0;  // no shot among the events from next_event_ up to here
   pc::Scheduler::SourceId script_source_ = -1;
   pc::Scheduler::SourceId stop_source_ = -1;
+
+  int frame_listener_ = -1;
+  std::uint64_t frames_ = 0;
+  std::ofstream trace_;
+  pc::Picture last_frame_;             // the last frame kept for a shot
+  pc::Nanos last_frame_at_ = pc::kNever;
 };
 
 }  // namespace host

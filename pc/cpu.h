@@ -19,15 +19,9 @@ class Cpu {
     vectors_[static_cast<unsigned>(number) & 0xFF] = handler;
   }
 
-  // Depth of interrupt handlers currently running (0 in the main program).
-  int handler_depth() const { return handler_depth_; }
-  void enter_handler() { ++handler_depth_; }
-  void leave_handler() { --handler_depth_; }
-
  private:
   bool interrupt_flag_ = true;  // DOS hands a program control with interrupts on
   std::array<InterruptHandler, 256> vectors_{};
-  int handler_depth_ = 0;
 };
 
 }  // namespace pc

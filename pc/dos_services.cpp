@@ -220,10 +220,20 @@ void DosServices::console_output(std::string_view text, bool translate_newlines)
 void DosServices::console_write(std::string_view text) { console_output(text, true); }
 void DosServices::console_write_raw(std::string_view text) { console_output(text, false); }
 
-bool DosServices::console_input_ready() const { return pending_scan_ >= 0 || machine_.keyboard().peek(); }
+void DosServices::drop_break_keystrokes() {
+  Keyboard& keyboard = machine_.keyboard();
+  while (keyboard.peek() == KeyStroke{0, 0}) keyboard.pop();
+}
+
+bool DosServices::console_input_ready() {
+  if (pending_scan_ >= 0) return true;
+  drop_break_keystrokes();
+  return machine_.keyboard().peek().has_value();
+}
 
 std::uint8_t DosServices::console_input() {
   if (pending_scan_ >= 0) return static_cast<std::uint8_t>(std::exchange(pending_scan_, -1));
+  drop_break_keystrokes();
   const KeyStroke key = *machine_.keyboard().pop();
   if (key.ascii == 0 || (key.ascii == 0xE0 && key.scan != 0)) {
     pending_scan_ = key.scan;

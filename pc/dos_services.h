@@ -43,6 +43,19 @@ class DosServices {
   // The default handler: ends the program with exit code 0, as DOS does.
   static void default_break_handler();
 
+  // ---- Console input ----
+  // The keyboard as DOS reads it, for int 21h functions 06h-08h and the
+  // runtime's getch: a function or cursor key gives 0 and then its scan
+  // code at the next read; the zero keystroke the BIOS stores for
+  // Ctrl+Break is no input (the break itself is the flag above).
+  bool scan_code_pending() const { return pending_scan_ >= 0; }
+  // Whether a read would not wait: a scan code pending or a keystroke waiting.
+  bool console_input_ready();
+  // The next code. One must be ready.
+  std::uint8_t console_input();
+  // Removes the zero keystrokes of Ctrl+Break at the head of the BIOS buffer.
+  void drop_break_keystrokes();
+
   // ---- Console ----
   // Writes program output to the console: in text mode to the screen at the
   // cursor (teletype); in a graphics mode the BIOS teletype draws it and it is
@@ -89,17 +102,13 @@ class DosServices {
 
   void roll_date() const;
   void console_output(std::string_view text, bool translate_newlines);
-  // Int 21h console input (functions 06h, 07h, 08h): a function or cursor
-  // key gives 0 and then its scan code at the next call.
-  bool console_input_ready() const;
-  std::uint8_t console_input();
 
   Machine& machine_;
   bool break_pending_ = false;
   std::uint64_t break_requests_ = 0;
   bool in_break_handler_ = false;
   mutable int date_year_ = 1995, date_month_ = 1, date_day_ = 1;
-  int pending_scan_ = -1;
+  int pending_scan_ = -1;  // the second code of a function or cursor key
   std::vector<OpenFile> open_files_;
 };
 

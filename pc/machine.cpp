@@ -31,6 +31,10 @@ Machine::Machine(const MachineConfig& config)
                    scheduler_.schedule(timer_source_, at);
                  }
                });
+  frame_source_ = scheduler_.add_source([this] { frame_ended(); });
+  vga_->set_timing_listener([this] {
+    if (!frame_listeners_.empty()) schedule_frame_end();
+  });
   standard_output_ = [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); };
   standard_error_ = [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); };
 
@@ -107,7 +111,7 @@ void Machine::wait_for_interrupt() {
 }
 
 void Machine::poll(PollSource source, std::uint32_t answer, Nanos stable_until, Nanos cost) {
-  poll_point(source, answer, stable_until, cost);
+  poll_point(poll_key(source, answer), stable_until, cost);
 }
 
 // ---- Port bus ----
@@ -117,7 +121,9 @@ std::uint8_t Machine::read_port(std::uint16_t port) {
   if (port >= 0x40 && port <= 0x43) return pit_.read_port(port, now_);
   if (port == 0x20 || port == 0x21) return pic_.read_port(port);
   if (port == kSpeakerPort) {
-    // Bit 4 toggles with DRAM refresh (every 15 us), bit 5 is counter 2's output.
+    // Bits 0-3 read back as written; bit 4 toggles with DRAM refresh (every
+    // 15 us). Bit 5, counter 2's output, reads 0: the speaker's tone is
+    // rendered from the timeline, and no program here looks at the bit.
     const bool refresh = (now_ / (15 * kNanosPerMicro)) & 1;
     return static_cast<std::uint8_t>((port61_ & 0x0F) | (refresh ? 0x10 : 0));
   }
@@ -146,35 +152,13 @@ std::uint8_t Machine::read_other(std::uint16_t port) {
 }
 
 std::uint8_t Machine::read_status1() {
-  // Input status 1, the port that retrace waits poll. Its common case, the
-  // status known from the adapter's cache, no trace, no event or interrupt
-  // due: poll_point and safe_point written out with nothing but the clock to
-  // move, so that it needs no call.
+  // Input status 1, the port that retrace waits poll. Its common case is
+  // the status known from the adapter's cache with no trace: the poll then
+  // needs nothing but the cache.
   Status1Cache* const cache = vga_->ready_status1_cache();
   if (cache == nullptr || tracing_ || !cache->lookup(now_)) [[unlikely]] return read_status1_slow();
   const std::uint8_t value = cache->value;
-  const std::uint64_t key = kPollMarker | (static_cast<std::uint64_t>(PollSource::kPort) << 32) | value;
-  Nanos now = now_;
-  if (key == poll_key_ && call_site_ == poll_site_) {
-    const Nanos limit = skip_limit(cache->until);
-    if (limit != kNever && limit - now > kPortAccessCost) {
-      now += (limit - now - 1) / kPortAccessCost * kPortAccessCost;
-      now_ = now;
-    }
-  }
-  const Nanos next_event = scheduler_.next_time();  // after the idle hook, which may add events
-  const Nanos target = now + kPortAccessCost;
-  if (next_event <= target || pic_.request_bits() != 0) [[unlikely]] return finish_status1_poll(key, value);
-  now_ = target;
-  poll_key_ = key;
-  poll_site_ = call_site_;
-  return value;
-}
-
-std::uint8_t Machine::finish_status1_poll(std::uint64_t key, std::uint8_t value) {
-  safe_point(kPortAccessCost);
-  poll_key_ = key;
-  poll_site_ = call_site_;
+  poll_point(poll_key(PollSource::kPort, value), cache->until, kPortAccessCost);
   return value;
 }
 
@@ -182,16 +166,47 @@ std::uint8_t Machine::read_status1_slow() {
   // The value and the time it next changes come from one lookup.
   const Vga::Status1Read read = vga_->read_status1(now_);
   if (tracing_) [[unlikely]] record_access(0x3DA, read.value, false, false);
-  poll_point(PollSource::kPort, read.value, read.next_change, kPortAccessCost);
+  poll_point(poll_key(PollSource::kPort, read.value), read.next_change, kPortAccessCost);
+  return read.value;
+}
+
+std::uint8_t Machine::wait_port(std::uint16_t port, std::uint8_t mask, std::uint8_t value) {
+  std::uint8_t read;
+  if (port == 0x3DA) {
+    while (((read = wait_read_status1(mask, value)) & mask) == value) {
+    }
+  } else {
+    while (((read = in(port)) & mask) == value) {
+    }
+  }
+  poll_key_ = 0;  // nothing after the wait repeats its last read
+  return read;
+}
+
+std::uint8_t Machine::wait_read_status1(std::uint8_t mask, std::uint8_t value) {
+  // The loop reads on while the bits `mask` read `value`, whatever the
+  // others do: a read that finds them so is followed by reads that find
+  // them so up to their next change, and the clock jumps over those, by
+  // whole reads, as for a repeated poll.
+  const Vga::Status1Read read = vga_->read_status1(now_);
+  if (tracing_) [[unlikely]] record_access(0x3DA, read.value, false, false);
+  if ((read.value & mask) == value) {
+    const Nanos limit = skip_limit(vga_->status1_masked_change(now_, mask, read));
+    if (limit != kNever && limit - now_ > kPortAccessCost) {
+      now_ += (limit - now_ - 1) / kPortAccessCost * kPortAccessCost;
+    }
+  }
+  safe_point(kPortAccessCost);
   return read.value;
 }
 
 void Machine::out(std::uint16_t port, std::uint8_t value) {
   if (port >= 0x3B0 && port <= 0x3DF && !tracing_) {
     // The adapter takes the time of the write as an argument and neither
-    // reads the clock, schedules events nor raises interrupts: with nothing
-    // due by the end of this safe point, the clock can move first and the
-    // write end the call.
+    // reads the clock nor raises interrupts: with nothing due by the end of
+    // this safe point, the clock can move first and the write end the call.
+    // (A write that changes the frame timing moves the frame listeners'
+    // event, from the end of this safe point on.)
     const Nanos at = now_;
     const Nanos target = at + kPortAccessCost;
     if (scheduler_.next_time() > target && pic_.request_bits() == 0) [[likely]] {
@@ -252,13 +267,11 @@ void Machine::update_speaker() {
     const InterruptHandler handler = cpu_.vector(Pic::kVectorBase + irq);
     // The CPU clears the interrupt flag on entry; iret restores it.
     cpu_.set_interrupt_flag(false);
-    cpu_.enter_handler();
     if (handler) {
       handler();
     } else {
       pic_.write_port(0x20, 0x20);  // an empty vector: nothing would acknowledge it
     }
-    cpu_.leave_handler();
     cpu_.set_interrupt_flag(true);
   }
 }
@@ -294,6 +307,13 @@ void Machine::software_interrupt(int number, Registers& regs) {
 
 void Machine::press_key(PcKey key, const Modifiers& mods) {
   if (is_control_break(key, mods)) {
+    if (key == PcKey::kPause) {
+      // The BIOS empties the type-ahead buffer and stores a zero keystroke
+      // for Ctrl+Break, so that a program waiting on int 16h function 00h
+      // gets AX = 0 and goes on to where DOS can take the break.
+      keyboard_.clear();
+      keyboard_.push(KeyStroke{0, 0});
+    }
     control_break();
     return;
   }
@@ -301,6 +321,27 @@ void Machine::press_key(PcKey key, const Modifiers& mods) {
 }
 
 void Machine::control_break() { dos_->request_break(); }
+
+// ---- Frames ----
+
+int Machine::add_frame_listener(std::function<void()> listener) {
+  frame_listeners_.emplace_back(next_listener_id_, std::move(listener));
+  if (frame_listeners_.size() == 1) schedule_frame_end();
+  return next_listener_id_++;
+}
+
+void Machine::remove_frame_listener(int id) {
+  std::erase_if(frame_listeners_, [id](const auto& entry) { return entry.first == id; });
+  if (frame_listeners_.empty()) scheduler_.cancel(frame_source_);
+}
+
+void Machine::schedule_frame_end() { scheduler_.schedule(frame_source_, vga_->next_frame_end(now_)); }
+
+void Machine::frame_ended() {
+  // The next end first: a listener may end the run (a front end's stop).
+  schedule_frame_end();
+  for (std::size_t i = 0; i < frame_listeners_.size(); ++i) frame_listeners_[i].second();
+}
 
 // ---- Console streams ----
 

@@ -57,13 +57,12 @@ struct ProgramTerminated {
 };
 
 // Identifies what a polling call asks, for the polling skip.
-enum class PollSource : std::uint8_t { kNone, kPort, kKeyboardStatus };
+enum class PollSource : std::uint8_t { kPort = 1, kKeyboardStatus = 2 };
 
 // State of the program's runtime library (its data segment), per machine so
 // that every run starts alike.
 struct RuntimeState {
   unsigned long rand_state = 1;  // rand() before any srand() acts as srand(1)
-  int pending_scan_code = -1;    // getch(): the second code of a function or cursor key
 };
 
 class Machine {
@@ -103,12 +102,26 @@ class Machine {
   // A polling call (kbhit, int 16h function 01h) whose answer `answer` holds at
   // least until `stable_until`: repeated identical polls let time jump to the
   // next moment anything can change. Also a safe point of cost `cost`.
+  //
+  // The polling skip's rule: a poll repeats the one before it when it asks
+  // the same question (input status 1, the key status) and gets the same
+  // answer, with no other safe point between the two (no other port access,
+  // service or runtime call). Only the sequence of the program's runtime
+  // operations decides it, so every build of a program runs the same
+  // timeline. A repeated poll lets the clock jump by a whole number of polls
+  // to the last one before the answer can change or an event is due: what a
+  // loop spinning on the poll would have seen, at the same times.
   void poll(PollSource source, std::uint32_t answer, Nanos stable_until, Nanos cost);
 
-  // The program's call site of the runtime function being called (its return
-  // address). The polling skip counts a poll as repeated only when it comes
-  // from the same place: one read of each of two waits in a row is no loop.
-  void set_call_site(const void* site) { call_site_ = site; }
+  // The loop `while ((in(port) & mask) == value) {}` as one operation, the
+  // explicit wait of the retrace waits: the value of the read that ended it.
+  // As a loop it needs no repeat to be recognised: on input status 1 every
+  // read that keeps it going lets the clock jump by whole reads to the last
+  // one before the bits `mask` can change or an event is due, the reads
+  // of the loop and their times as spinning makes them. Other ports are
+  // read one by one. No poll after the wait repeats its last read, so a
+  // wait that finds its condition at once costs one read, like the loop.
+  std::uint8_t wait_port(std::uint16_t port, std::uint8_t mask, std::uint8_t value);
 
   // ---- Pacing ----
   // A real-time front end's hook, called whenever the program is idle (a
@@ -134,8 +147,10 @@ class Machine {
   void software_interrupt(int number, Registers& regs);
 
   // ---- Keys from a front end ----
-  // Presses `key` with `mods`: a control break is passed to DOS, any other
-  // key's keystroke goes into the BIOS buffer (dropped when full).
+  // Presses `key` with `mods`: a control break is passed to DOS (Ctrl+Break
+  // also empties the BIOS buffer and stores a zero keystroke in it, as the
+  // BIOS does), any other key's keystroke goes into the BIOS buffer
+  // (dropped when full).
   void press_key(PcKey key, const Modifiers& mods);
   void control_break();
 
@@ -154,6 +169,16 @@ class Machine {
   // Port 61h: bit 0 timer 2 gate, bit 1 speaker data.
   std::uint8_t port61() const { return port61_; }
 
+  // ---- Frames ----
+  // A front end's listener, called at the end of the active display of every
+  // frame the adapter scans out (the first moment after its last displayed
+  // line), with the clock at that moment: the picture then is the frame the
+  // monitor has just shown in full. Listeners cost the program nothing in
+  // virtual time and never change its timeline; they must not add or remove
+  // listeners themselves. Returns an id for removal.
+  int add_frame_listener(std::function<void()> listener);
+  void remove_frame_listener(int id);
+
  private:
   void fire_due_events();
   // spend() and poll() themselves, inline in the port accesses. A safe point
@@ -169,20 +194,23 @@ class Machine {
     if (target > now_) now_ = target;
     if (pic_.request_bits() != 0) [[unlikely]] dispatch_interrupts();
   }
-  void poll_point(PollSource source, std::uint32_t answer, Nanos stable_until, Nanos cost) {
-    // The same question with the same answer, with no other safe point in
-    // between: a spinning loop would ask again every `cost` until the answer
-    // can change or an event is due. Skip those identical polls.
-    // (read_status1 writes this out for its common case: keep the two alike.)
-    const std::uint64_t key = kPollMarker | (static_cast<std::uint64_t>(source) << 32) | answer;
-    if (key == poll_key_ && call_site_ == poll_site_ && cost > 0) {
-      Nanos limit = skip_limit(stable_until);
+  // The polling skip's key of a poll: its question and its answer.
+  static std::uint64_t poll_key(PollSource source, std::uint32_t answer) {
+    return (static_cast<std::uint64_t>(source) << 32) | answer;
+  }
+  // Every poll, the inline reads of input status 1 included: a repeat of the
+  // poll just before (same key, no other safe point in between) first lets
+  // the clock jump by whole polls to the last one before `stable_until` or
+  // the next event, as a spinning loop would have polled; then the poll's
+  // own safe point.
+  [[gnu::always_inline]] void poll_point(std::uint64_t key, Nanos stable_until, Nanos cost) {
+    if (key == poll_key_ && cost > 0) {
+      const Nanos limit = skip_limit(stable_until);
       // Whole polls fit before the limit only when it is more than one cost away.
       if (limit != kNever && limit - now_ > cost) now_ += (limit - now_ - 1) / cost * cost;
     }
     safe_point(cost);
     poll_key_ = key;  // after any handler's safe points within this one
-    poll_site_ = call_site_;
   }
   // How far an idle wait may jump: to `until` or the next event, whichever
   // comes first, after the idle hook has had its say about a long jump.
@@ -202,7 +230,8 @@ class Machine {
   // in(0x3DA): a polled read of input status 1; in() of every other port.
   [[gnu::noinline]] std::uint8_t read_status1();
   [[gnu::noinline]] std::uint8_t read_status1_slow();
-  [[gnu::noinline]] std::uint8_t finish_status1_poll(std::uint64_t key, std::uint8_t value);
+  // One read of input status 1 in wait_port.
+  std::uint8_t wait_read_status1(std::uint8_t mask, std::uint8_t value);
   [[gnu::noinline]] std::uint8_t read_other(std::uint16_t port);
   // out() but for its common case of an adapter port with nothing due.
   [[gnu::noinline]] void write_other(std::uint16_t port, std::uint8_t value);
@@ -227,14 +256,19 @@ class Machine {
   std::uint8_t port61_ = 0;
   RuntimeState runtime_;
 
-  // Polling skip: the last poll, as kPollMarker | source << 32 | answer,
-  // while no other safe point has come after it; 0 once one has.
-  static constexpr std::uint64_t kPollMarker = std::uint64_t{1} << 40;
+  // Polling skip: the key of the last poll (never 0) while no other safe
+  // point has come after it; 0 once one has.
   std::uint64_t poll_key_ = 0;
-  const void* call_site_ = nullptr;  // see set_call_site
-  const void* poll_site_ = nullptr;  // the call site of the poll in poll_key_
   std::uint64_t interrupts_serviced_ = 0;
   std::function<void(Nanos)> idle_hook_;
+
+  // Frame listeners and the event at the next end of active display, kept
+  // scheduled while there are listeners.
+  void frame_ended();
+  void schedule_frame_end();
+  Scheduler::SourceId frame_source_ = -1;
+  std::vector<std::pair<int, std::function<void()>>> frame_listeners_;
+  int next_listener_id_ = 0;
 
   bool tracing_ = false;
   std::vector<PortAccess> trace_;

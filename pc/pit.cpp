@@ -146,7 +146,6 @@ void Pit::write_port(std::uint16_t port, std::uint8_t value, Nanos now) {
   c.access = access;
   c.mode = (value >> 1) & 7;
   if (c.mode > 5) c.mode -= 4;  // 6 and 7 are aliases of 2 and 3
-  c.bcd = (value & 1) != 0;
   c.counting = false;  // a control word stops the counter until a count is written
   c.write_high_next = false;
   c.read_high_next = false;

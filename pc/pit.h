@@ -6,6 +6,7 @@
 // Modes 0 (interrupt on terminal count), 2 (rate generator) and 3 (square
 // wave) are modelled; access modes 1 (low byte), 2 (high byte) and 3 (low
 // then high); the counter latch command and the 8254 read-back command.
+// Counting is binary: the BCD bit of a control word is ignored.
 #pragma once
 
 #include <array>
@@ -21,7 +22,6 @@ class Pit {
   struct Counter {
     int mode = 3;
     int access = 3;                // 1 low, 2 high, 3 low then high
-    bool bcd = false;
     std::uint32_t reload = 65536;  // the count written, 0 meaning 65536
     bool counting = false;         // a full count has been written and runs
     std::int64_t start_tick = 0;   // PIT cycle at which the count was loaded

@@ -36,6 +36,11 @@ int int86(int intno, REGS* in, REGS* out);
 int inp(unsigned port);
 int outp(unsigned port, int value);
 unsigned outpw(unsigned port, unsigned value);  // low byte to port, high byte to port + 1
+// The polling loop `while ((inp(port) & mask) == value) {}` as one call,
+// for the waits on a status port (the video library's retrace waits):
+// returns the value of the read that ended it. Same reads, same time as the
+// loop; the machine skips the reads that could not end it (pc/machine.h).
+int wait_port(unsigned port, int mask, int value);
 
 // ---- Interrupts ----
 using InterruptHandler = pc::InterruptHandler;  // `void interrupt handler()`
@@ -52,8 +57,10 @@ void restore_flags(unsigned flags);
 
 // ---- Video memory ----
 // A far pointer to segment:offset for the segments the program uses: A000h
-// gives the chain-4 linear view of video memory (mode 13h), B800h the text
-// buffer's characters are reached through pokeb/peekb instead.
+// gives the chain-4 linear view of video memory (mode 13h); without chain-4
+// addressing (the unchained mode, text mode) it fails the assertion
+// "vga.chain4() && ..." (use pokeb/peekb there). The text buffer at B800h
+// is reached through pokeb/peekb only.
 unsigned char* MK_FP(unsigned segment, unsigned offset);
 // Byte access through the VGA's CPU window (A000h: map mask, write modes,
 // latches) or the text buffer (B800h).

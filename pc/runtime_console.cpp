@@ -45,16 +45,15 @@ int console_write(std::string_view text, bool through_stdout) {
 
 }  // namespace
 
-// Out of line, so that the return address is the program's call site, by
-// which the polling skip knows a loop of key tests.
-[[gnu::noinline]] int kbhit() {
+int kbhit() {
   pc::Machine& m = current_machine();
-  m.set_call_site(__builtin_return_address(0));
-  m.dos().check_break();
-  if (m.runtime().pending_scan_code >= 0) {
+  pc::DosServices& dos = m.dos();
+  dos.check_break();
+  if (dos.scan_code_pending()) {
     m.spend(pc::kServiceCallCost);
     return 1;
   }
+  dos.drop_break_keystrokes();
   // Int 16h function 01h, made directly so that its poll is the call's only
   // safe point and a loop of kbhit calls skips to the next key event.
   pc::Registers regs;
@@ -65,30 +64,18 @@ int console_write(std::string_view text, bool through_stdout) {
 
 int getch() {
   pc::Machine& m = current_machine();
-  m.dos().check_break();
-  int& pending = m.runtime().pending_scan_code;
-  if (pending >= 0) {
-    m.spend(pc::kServiceCallCost);
-    return std::exchange(pending, -1);
-  }
+  pc::DosServices& dos = m.dos();
+  dos.check_break();
   // Halt until a key arrives; a control break meanwhile is taken at once.
-  while (!m.keyboard().peek()) {
+  while (!dos.console_input_ready()) {
     m.wait_for_interrupt();
-    m.dos().check_break();
+    dos.check_break();
   }
-  pc::Registers regs;
-  regs.ax = 0x0000;
-  m.bios().int16(regs);
-  m.spend(pc::kServiceCallCost);
-  const std::uint8_t scan = regs.ah();
-  const std::uint8_t ascii = regs.al();
   // A function or cursor key: 0 now, its scan code at the next call (the
   // enhanced keys' E0h prefix reads the same way).
-  if (ascii == 0 || (ascii == 0xE0 && scan != 0)) {
-    pending = scan;
-    return 0;
-  }
-  return ascii;
+  const int code = dos.console_input();
+  m.spend(pc::kServiceCallCost);
+  return code;
 }
 
 void gotoxy(int x, int y) {

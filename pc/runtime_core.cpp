@@ -12,8 +12,7 @@ namespace dos {
 
 using pc::current_machine;
 
-[[gnu::noinline]] int int86(int intno, REGS* in, REGS* out) {
-  current_machine().set_call_site(__builtin_return_address(0));
+int int86(int intno, REGS* in, REGS* out) {
   pc::Registers regs;
   regs.ax = in->x.ax;
   regs.bx = in->x.bx;
@@ -36,12 +35,11 @@ using pc::current_machine;
   return out->x.ax;
 }
 
-// Kept out of line so that the return address is the program's own call site
-// (the polling skip tells one loop from two waits by it).
-[[gnu::noinline]] int inp(unsigned port) {
-  pc::Machine& m = current_machine();
-  m.set_call_site(__builtin_return_address(0));
-  return m.in(static_cast<std::uint16_t>(port));
+int inp(unsigned port) { return current_machine().in(static_cast<std::uint16_t>(port)); }
+
+int wait_port(unsigned port, int mask, int value) {
+  return current_machine().wait_port(static_cast<std::uint16_t>(port), static_cast<std::uint8_t>(mask),
+                                     static_cast<std::uint8_t>(value));
 }
 
 int outp(unsigned port, int value) {
@@ -77,8 +75,14 @@ void setvect(int intno, InterruptHandler handler) {
 void halt() { current_machine().wait_for_interrupt(); }
 
 unsigned char* MK_FP(unsigned segment, unsigned offset) {
-  if (segment == 0xA000) return current_machine().vga().linear_view() + (offset & 0xFFFF);
-  return nullptr;  // no other segment is reachable through a plain pointer
+  if (segment != 0xA000) return nullptr;  // no other segment is reachable through a plain pointer
+  pc::Vga& vga = current_machine().vga();
+  // The pointer is the chain-4 linear view: in any other organisation a
+  // write through it would land in another plane and offset than the
+  // adapter would put it, so the program stops here instead.
+  static const char kAssertModule[] = "MK_FP";
+  DOS_ASSERT(vga.chain4() && "a pointer to A000h needs chain-4 addressing (mode 13h)");
+  return vga.linear_view() + (offset & 0xFFFF);
 }
 
 unsigned char peekb(unsigned segment, unsigned offset) {

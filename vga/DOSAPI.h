@@ -36,6 +36,7 @@ using dos::REGS;
 using dos::restore_flags;
 using dos::save_flags_disable;
 using dos::setvect;
+using dos::wait_port;
 
 // Segment of the VGA's CPU window.
 inline constexpr unsigned kVideoSegment = 0xA000;

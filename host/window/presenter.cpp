@@ -114,6 +114,21 @@ void Presenter::draw_rows(const pc::Picture& picture, const std::vector<bool>& c
     picture_h_ = picture.height;
     box_ = letterbox(surface_w_, surface_h_);
     x_map_ = nearest_map(picture_w_, box_.w);
+    // The box columns in runs that show the same picture column.
+    x_runs_.clear();
+    for (int bx = 0; bx < box_.w; ++bx) {
+      const int px = x_map_[static_cast<std::size_t>(bx)];
+      if (!x_runs_.empty() && x_runs_.back().column == px) {
+        ++x_runs_.back().count;
+      } else {
+        x_runs_.push_back(XRun{px, 1});
+      }
+    }
+    x_uniform_ = 0;  // every run as long as the first (a whole-number scale): its length
+    if (!x_runs_.empty() && x_runs_.size() == static_cast<std::size_t>(picture_w_) &&
+        std::all_of(x_runs_.begin(), x_runs_.end(), [&](const XRun& r) { return r.count == x_runs_[0].count; })) {
+      x_uniform_ = x_runs_[0].count;
+    }
     const std::vector<int> y_map = nearest_map(picture_h_, box_.h);
     y_first_.assign(static_cast<std::size_t>(picture_h_) + 1, box_.h);
     for (int by = box_.h - 1; by >= 0; --by) y_first_[static_cast<std::size_t>(y_map[static_cast<std::size_t>(by)])] = by;
@@ -162,7 +177,6 @@ void Presenter::draw_rows(const pc::Picture& picture, const std::vector<bool>& c
   }
   const auto pw = static_cast<std::size_t>(picture.width);
   const auto line_bytes = static_cast<std::size_t>(box_.w) * sizeof(Uint32);
-  const int* x_map = x_map_.data();
   for (int py = 0; py < picture.height; ++py) {
     if (!rows[static_cast<std::size_t>(py)]) continue;
     const int first = y_first_[static_cast<std::size_t>(py)];
@@ -172,7 +186,7 @@ void Presenter::draw_rows(const pc::Picture& picture, const std::vector<bool>& c
     // the others are copies of it.
     const std::uint8_t* src = picture.pixels.data() + static_cast<std::size_t>(py) * pw;
     auto* head = reinterpret_cast<Uint32*>(base + static_cast<std::size_t>(box_.y + first) * pitch) + box_.x;
-    for (int bx = 0; bx < box_.w; ++bx) head[bx] = mapped_palette_[src[x_map[bx]]];
+    draw_head_row(src, head);
     for (int by = first + 1; by < last; ++by) {
       auto* row = reinterpret_cast<Uint32*>(base + static_cast<std::size_t>(box_.y + by) * pitch) + box_.x;
       std::memcpy(row, head, line_bytes);
@@ -194,6 +208,28 @@ void Presenter::draw_rows(const pc::Picture& picture, const std::vector<bool>& c
     }
   }
   if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+}
+
+void Presenter::draw_head_row(const std::uint8_t* src, Uint32* head) const {
+  // One palette lookup per picture pixel, stored over the box columns that show it.
+  const Uint32* palette = mapped_palette_.data();
+  switch (x_uniform_) {
+    case 2:
+      for (int px = 0; px < picture_w_; ++px, head += 2) head[0] = head[1] = palette[src[px]];
+      return;
+    case 3:
+      for (int px = 0; px < picture_w_; ++px, head += 3) head[0] = head[1] = head[2] = palette[src[px]];
+      return;
+    case 4:
+      for (int px = 0; px < picture_w_; ++px, head += 4) head[0] = head[1] = head[2] = head[3] = palette[src[px]];
+      return;
+    default:
+      for (const XRun& run : x_runs_) {
+        const Uint32 c = palette[src[run.column]];
+        for (int k = 0; k < run.count; ++k) *head++ = c;
+      }
+      return;
+  }
 }
 
 void Presenter::map_palette(const pc::Picture& picture, const SDL_PixelFormat* format) {

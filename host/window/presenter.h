@@ -55,6 +55,8 @@ class Presenter {
  private:
   void draw_rows(const pc::Picture& picture, const std::vector<bool>& rows, bool whole);
   void map_palette(const pc::Picture& picture, const SDL_PixelFormat* format);
+  // The first window row that shows picture row `src`.
+  void draw_head_row(const std::uint8_t* src, Uint32* head) const;
 
   SDL_Window* window_;
   SDL_Surface* shadow_ = nullptr;  // used when the window surface is not 32-bit
@@ -68,6 +70,12 @@ class Presenter {
   Uint32 surface_format_ = 0;
   Rect box_;
   std::vector<int> x_map_;    // box column -> picture column
+  struct XRun {
+    int column;  // the picture column shown
+    int count;   // by this many box columns in a row
+  };
+  std::vector<XRun> x_runs_;  // the box columns left to right
+  int x_uniform_ = 0;         // the length of every run when all are alike, else 0
   std::vector<int> y_first_;  // picture row -> first box row showing it
   // The palette in the target's pixel format, rebuilt when the DAC's
   // colours or the format change.

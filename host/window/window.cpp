@@ -6,21 +6,23 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host/headless.h"
 #include "host/session.h"
-#include "host/square_wave.h"
 #include "host/window/audio_output.h"
 #include "host/window/display_check.h"
 #include "host/window/event_wait.h"
 #include "host/window/key_input.h"
+#include "host/window/pacer.h"
 #include "host/window/presenter.h"
 #include "host/window/recorder.h"
+#include "host/window/sound_feed.h"
 #include "pc/machine.h"
 
 namespace host::window {
@@ -36,12 +38,14 @@ constexpr int kDefaultHeight = 720;
 
 constexpr pc::Nanos kTickNs = 4 * pc::kNanosPerMilli;  // the pacing source's period while the program works
 // While the program idles (polling, halted, in a delay), the machine's idle
-// hook holds virtual time to the wall clock at every jump, and the tick is
-// needed only for frames and sound: it comes at the next frame, at most this
-// far apart.
-constexpr pc::Nanos kIdleTickNs = 17 * pc::kNanosPerMilli;
-// How far virtual time may run ahead of the wall clock at an idle jump.
-constexpr pc::Nanos kAheadNs = 4 * pc::kNanosPerMilli;
+// hook and the frames hold virtual time to the wall clock, and the tick is
+// needed only for sound, signals and the window's events: without sound it
+// comes this often.
+constexpr pc::Nanos kIdleTickNs = 50 * pc::kNanosPerMilli;
+// How far virtual time may run ahead of the wall clock at an idle jump:
+// not at all, so that the event the jump goes to (a frame, the tick) finds
+// the wall clock there and needs no second wait.
+constexpr pc::Nanos kAheadNs = 0;
 // Window events are taken when the wait sees input from the window system,
 // after a frame was drawn or the window changed (that may have read events
 // off the connection), and at least this often (for what reaches SDL by
@@ -51,19 +55,7 @@ constexpr pc::Nanos kEventPeriodNs = 50 * pc::kNanosPerMilli;
 // Sound is queued every other tick: often enough for the sound queue,
 // rarely enough to cost little.
 constexpr pc::Nanos kAudioPeriodNs = 8 * pc::kNanosPerMilli;
-// After this long without a sound the device is closed (its thread then
-// sleeps); it opens again with the next sound.
-constexpr pc::Nanos kAudioIdleNs = 2'000 * pc::kNanosPerMilli;
-constexpr std::int64_t kFramesPerSecond = 60;            // pictures shown at most this often
-constexpr pc::Nanos kMaxLagNs = 250 * pc::kNanosPerMilli;  // further behind: the wall clock is not chased
 constexpr auto kCloseGrace = std::chrono::seconds(10);
-
-// The sound queue, in samples: topped up to the target when it runs low,
-// emptied when it holds more than the most latency allowed.
-constexpr std::size_t kAudioTarget = kAudioRateHz * 25 / 1000;
-constexpr std::size_t kAudioLow = kAudioRateHz * 6 / 1000;
-constexpr std::size_t kAudioHigh = kAudioRateHz * 45 / 1000;
-constexpr std::int16_t kAmplitude = 5'000;  // a moderate volume for a square wave
 
 std::atomic<int> g_signals{0};
 static_assert(std::atomic<int>::is_always_lock_free);
@@ -112,64 +104,175 @@ bool report_first_frame() {
   return v && *v && std::string(v) != "0";
 }
 
+// Times at which keys enter the machine are whole milliseconds, as the
+// recording writes them, so that a replay enters them at the same moment.
+pc::Nanos whole_ms(pc::Nanos t) { return (t + pc::kNanosPerMilli - 1) / pc::kNanosPerMilli * pc::kNanosPerMilli; }
+
+// The player's keys on their way into the machine: each enters at a whole
+// millisecond of virtual time (held back by an event of its own when a
+// handler has carried the clock past one) and is recorded as it enters.
+class KeyEntry {
+ public:
+  KeyEntry(pc::Machine& machine, Recorder& recorder) : machine_(machine), recorder_(recorder) {
+    source_ = machine_.scheduler().add_source([this] { enter_held(); });
+  }
+  void cancel() { machine_.scheduler().cancel(source_); }
+
+  // The keys taken at `now` enter now, or at the next whole millisecond.
+  void enter(pc::Nanos now, const std::vector<KeyPress>& presses) {
+    if (presses.empty()) return;
+    if (now % pc::kNanosPerMilli == 0 && held_.empty()) {
+      for (const KeyPress& press : presses) enter_one(now, press);
+      return;
+    }
+    held_.insert(held_.end(), presses.begin(), presses.end());
+    machine_.scheduler().schedule(source_, whole_ms(now));
+  }
+
+  // A key enters the machine as a replay of the recording enters it.
+  void enter_one(pc::Nanos now, const KeyPress& press) {
+    const pc::Modifiers locks = machine_.keyboard().modifiers();
+    const auto key = script_key_for(press.key, press.mods, locks);
+    if (!key) return;
+    pc::Modifiers mods = key->mods;
+    mods.caps_lock = locks.caps_lock;
+    mods.num_lock = locks.num_lock;
+    if (pc::is_control_break(key->key, mods)) break_requested_ = true;
+    recorder_.key(now, *key);
+    machine_.press_key(key->key, mods);
+  }
+
+  // Ctrl+Break, as closing the window and the terminal's signals send it.
+  void control_break(pc::Nanos now) {
+    pc::Modifiers ctrl;
+    ctrl.ctrl = true;
+    enter_one(now, KeyPress{pc::PcKey::kPause, ctrl});
+  }
+
+  bool break_requested() const { return break_requested_; }
+
+ private:
+  void enter_held() {
+    const pc::Nanos now = machine_.now();
+    if (now % pc::kNanosPerMilli != 0) {
+      machine_.scheduler().schedule(source_, whole_ms(now));
+      return;
+    }
+    std::vector<KeyPress> keys;
+    keys.swap(held_);
+    for (const KeyPress& press : keys) enter_one(now, press);
+  }
+
+  pc::Machine& machine_;
+  Recorder& recorder_;
+  pc::Scheduler::SourceId source_ = -1;
+  std::vector<KeyPress> held_;
+  bool break_requested_ = false;
+};
+
+// The frames in the window: each frame the adapter finishes is drawn at
+// once, if it differs from the one shown. Setting BRELK_FRAME_LOG=FILE in
+// the environment writes the virtual time (ns) of each new picture drawn to
+// FILE, one a line (redraws of the picture shown, after the window changed,
+// are not listed).
+class FrameView {
+ public:
+  FrameView(pc::Machine& machine, SDL_Window* window, std::ostream& err)
+      : machine_(machine), presenter_(window), err_(err), report_first_frame_(report_first_frame()) {
+    if (const char* log = std::getenv("BRELK_FRAME_LOG"); log && *log) log_.open(log, std::ios::trunc);
+  }
+
+  // Draws the picture on the monitor at `now` if it changed; true if drawn.
+  bool show(pc::Nanos now) {
+    // A picture as it was needs no look from the presenter: it has it already.
+    if (!machine_.vga().scan_out(now, picture_) && presented_) return false;
+    const bool drawn = draw();
+    if (drawn && log_.is_open()) log_ << now << '\n' << std::flush;
+    return drawn;
+  }
+  // The window needs a full redraw (resized, exposed, fullscreen): of the picture shown last.
+  void redraw() {
+    presenter_.invalidate();
+    draw();
+  }
+  void set_launched(Clock::time_point launched) { launched_ = launched; }
+
+ private:
+  bool draw() {
+    presented_ = true;
+    const bool drawn = presenter_.present(picture_);
+    if (!drawn) return false;
+    if (report_first_frame_ && !first_frame_reported_) {
+      first_frame_reported_ = true;
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - launched_).count();
+      err_ << kPrefix << "first frame shown after " << ms << " ms" << std::endl;
+    }
+    return true;
+  }
+
+  pc::Machine& machine_;
+  Presenter presenter_;
+  std::ostream& err_;
+  const bool report_first_frame_;
+  bool first_frame_reported_ = false;
+  Clock::time_point launched_{};
+  pc::Picture picture_;
+  bool presented_ = false;  // picture_ has been given to the presenter
+  std::ofstream log_;
+};
+
+// One run in the window: the pacing tick, the frames, the window's events,
+// the keys and the sound, around the session that runs the program.
 class WindowRun {
  public:
   WindowRun(Session& session, SDL_Window* window, std::unique_ptr<AudioOutput> audio, Recorder& recorder,
             bool keep_timeline, std::ostream& err)
-      : session_(session),
-        machine_(session.machine()),
+      : machine_(session.machine()),
         window_(window),
-        presenter_(window),
         wait_(window),
-        audio_(std::move(audio)),
-        sound_(audio_ != nullptr),
-        wave_(kAudioRateHz, kAmplitude),
-        recorder_(recorder),
-        keep_timeline_(keep_timeline),
-        err_(err),
-        report_first_frame_(report_first_frame()) {
+        pacer_(wait_),
+        frames_(machine_, window, err),
+        keys_(machine_, recorder),
+        sound_(std::move(audio), err),
+        keep_timeline_(keep_timeline) {
     source_ = machine_.scheduler().add_source([this] { tick(); });
-    key_source_ = machine_.scheduler().add_source([this] { enter_pending_keys(); });
   }
 
-  // Virtual time 0 is now; the first tick follows after one period.
+  // Virtual time 0 is now; the first tick follows after one period, the
+  // first frame as the adapter finishes it.
   void start(Clock::time_point launched) {
-    launched_ = launched;
-    wall_anchor_ = Clock::now();
-    virtual_anchor_ = machine_.now();
+    frames_.set_launched(launched);
+    pacer_.anchor(machine_.now());
     machine_.scheduler().schedule(source_, (machine_.now() / kTickNs + 1) * kTickNs);
     machine_.set_idle_hook([this](pc::Nanos until) { idle_until(until); });
-    if (audio_) {
-      audio_->queue_silence(kAudioTarget);
-      audio_->start();
-    }
-    show_frame(machine_.now());
+    frame_listener_ = machine_.add_frame_listener([this] { frame_ended(); });
+    sound_.start();
+    frames_.show(machine_.now());  // the screen at power-on, until the first frame is done
   }
 
   void finish() {
     machine_.set_idle_hook(nullptr);
+    machine_.remove_frame_listener(frame_listener_);
     machine_.scheduler().cancel(source_);
-    machine_.scheduler().cancel(key_source_);
-    if (audio_) audio_->stop();
+    keys_.cancel();
+    sound_.pause();
   }
 
  private:
+  // ---- Pacing ----
+
   void tick() {
     const pc::Nanos now = machine_.now();
     presses_.clear();
-    if (paced_) pace(now);
+    if (paced_) hold(now);
     take_signals(now);
     if (!closed_ && (events_due_ || now - events_at_ >= kEventPeriodNs || !wait_.watches_connection())) {
       take_events(now);
     }
-    if (!closed_) {
-      keys_.flush(presses_);
-      enter_keys(now);
-    }
-    if (!closed_ && now >= next_frame_ && show_frame(now)) events_due_ = true;
+    if (!closed_) enter_keys(now);
     if (now - audio_at_ >= kAudioPeriodNs) {
+      sound_.feed(now, now - audio_at_, machine_.speaker().timeline());
       audio_at_ = now;
-      if (sound_) feed_audio(now);
       if (!keep_timeline_) machine_.speaker().discard_before(now);
     }
     if (closed_ && Clock::now() - closed_at_ > kCloseGrace) {
@@ -180,42 +283,17 @@ class WindowRun {
   }
 
   // The next tick: one period on while the program works; while it idles,
-  // the next frame (sooner while sound plays, which is queued every 8 ms).
+  // sooner while sound plays (it is queued every 8 ms).
   pc::Nanos next_tick(pc::Nanos now) const {
     if (!idle_since_tick_ || !paced_) return whole_ms(now + kTickNs);
-    pc::Nanos next = std::max(now + kTickNs, next_frame_);
-    next = std::min(next, now + (audio_ ? kAudioPeriodNs : kIdleTickNs));
-    return whole_ms(next);
+    return whole_ms(now + (sound_.open() ? kAudioPeriodNs : kIdleTickNs));
   }
 
-  // Times at which keys enter the machine are whole milliseconds, as the
-  // recording writes them, so that a replay enters them at the same moment.
-  static pc::Nanos whole_ms(pc::Nanos t) {
-    return (t + pc::kNanosPerMilli - 1) / pc::kNanosPerMilli * pc::kNanosPerMilli;
-  }
-
-  // The keys taken at `now` enter now, or at the next whole millisecond if a
-  // handler has carried the clock past the tick's own time.
-  void enter_keys(pc::Nanos now) {
-    if (presses_.empty()) return;
-    if (now % pc::kNanosPerMilli == 0 && pending_.empty()) {
-      for (const KeyPress& press : presses_) enter_key(now, press);
-      return;
-    }
-    pending_.insert(pending_.end(), presses_.begin(), presses_.end());
-    machine_.scheduler().schedule(key_source_, whole_ms(now));
-  }
-
-  void enter_pending_keys() {
-    const pc::Nanos now = machine_.now();
-    std::vector<KeyPress> keys;
-    keys.swap(pending_);
-    if (now % pc::kNanosPerMilli != 0) {
-      pending_.swap(keys);
-      machine_.scheduler().schedule(key_source_, whole_ms(now));
-      return;
-    }
-    for (const KeyPress& press : keys) enter_key(now, press);
+  // Waits for the wall clock to reach `now`, taking the window's events if
+  // they arrive meanwhile: their keys enter at this virtual time, as they
+  // would had they been taken after the wait.
+  void hold(pc::Nanos now) {
+    pacer_.hold(now, !closed_, [this, now] { take_events(now); });
   }
 
   // The machine's idle hook: the program idles until `until`. Sleep until the
@@ -225,53 +303,41 @@ class WindowRun {
   void idle_until(pc::Nanos until) {
     if (!paced_ || closed_) return;
     idle_since_tick_ = true;
-    const Clock::time_point wall = Clock::now();
-    const Clock::time_point deadline = wall_for(until - kAheadNs);
-    if (deadline <= wall) return;
-    if (!wait_.wait_until(deadline, wall, true)) return;
-    pc::Nanos at = virtual_anchor_ + std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - wall_anchor_).count();
-    at = whole_ms(std::max(at, machine_.now() + 1));
+    if (!pacer_.wait_ahead(until, kAheadNs)) return;
+    const pc::Nanos at = whole_ms(std::max(pacer_.reached(), machine_.now() + 1));
     if (at < until && at < machine_.scheduler().pending(source_)) {
       events_due_ = true;
       machine_.scheduler().schedule(source_, at);
     }
   }
 
-  Clock::time_point wall_for(pc::Nanos virtual_time) const {
-    return wall_anchor_ + std::chrono::nanoseconds(virtual_time - virtual_anchor_);
+  // ---- Frames ----
+
+  // A frame is finished: shown when the wall clock reaches its virtual time.
+  void frame_ended() {
+    if (closed_) return;
+    const pc::Nanos now = machine_.now();
+    presses_.clear();
+    if (paced_) hold(now);
+    if (closed_) return;
+    enter_keys(now);
+    if (frames_.show(now)) events_due_ = true;
   }
 
-  // Holds virtual time to the wall clock: wait while it is ahead (taking
-  // the window's events if they arrive meanwhile: their keys enter at this
-  // tick's virtual time, as they would had they been taken after the wait);
-  // when it has fallen far behind (the host was busy or suspended), carry
-  // on from here rather than racing to catch up.
-  void pace(pc::Nanos now) {
-    auto target = wall_anchor_ + std::chrono::nanoseconds(now - virtual_anchor_);
-    const auto wall = Clock::now();
-    if (wall - target > std::chrono::nanoseconds(kMaxLagNs)) {
-      wall_anchor_ = wall;
-      virtual_anchor_ = now;
-      target = wall;
-    }
-    if (wait_.wait_until(target, wall, !closed_)) {
-      take_events(now);
-      std::this_thread::sleep_until(target);
-    }
+  // ---- The window's events ----
+
+  // The keys of the events taken: a held-back key completes at the end of a batch.
+  void enter_keys(pc::Nanos now) {
+    input_.flush(presses_);
+    keys_.enter(now, presses_);
   }
 
   void take_signals(pc::Nanos now) {
     const int count = g_signals.load(std::memory_order_relaxed);
     if (count == signals_seen_) return;
     signals_seen_ = count;
-    if (break_requested_) Session::stop(130, "interrupted");
-    enter_key(now, KeyPress{pc::PcKey::kPause, ctrl_only()});
-  }
-
-  static pc::Modifiers ctrl_only() {
-    pc::Modifiers mods;
-    mods.ctrl = true;
-    return mods;
+    if (keys_.break_requested()) Session::stop(130, "interrupted");
+    keys_.control_break(now);
   }
 
   // The window's pending events.
@@ -297,8 +363,8 @@ class WindowRun {
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_SHOWN:
-            presenter_.invalidate();
-            next_frame_ = now;
+            frames_.redraw();
+            events_due_ = true;
             break;
           default:
             break;
@@ -307,148 +373,59 @@ class WindowRun {
       case SDL_KEYDOWN:
         if ((event.key.keysym.scancode == SDL_SCANCODE_RETURN || event.key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
             (event.key.keysym.mod & KMOD_ALT) && !(event.key.keysym.mod & KMOD_CTRL)) {
-          keys_.flush(presses_);
-          if (!event.key.repeat) toggle_fullscreen(now);
+          input_.flush(presses_);
+          if (!event.key.repeat) toggle_fullscreen();
           break;
         }
-        keys_.feed(event, presses_);
+        input_.feed(event, presses_);
         break;
       default:
-        keys_.feed(event, presses_);
+        input_.feed(event, presses_);
         break;
     }
   }
 
-  // A key enters the machine as a replay of the recording enters it.
-  void enter_key(pc::Nanos now, const KeyPress& press) {
-    const pc::Modifiers locks = machine_.keyboard().modifiers();
-    const auto key = script_key_for(press.key, press.mods, locks);
-    if (!key) return;
-    pc::Modifiers mods = key->mods;
-    mods.caps_lock = locks.caps_lock;
-    mods.num_lock = locks.num_lock;
-    if (pc::is_control_break(key->key, mods)) break_requested_ = true;
-    recorder_.key(now, *key);
-    machine_.press_key(key->key, mods);
-  }
-
+  // The window disappears at once and the rest of the way out, the
+  // control-break path, runs as fast as it can.
   void close_window(pc::Nanos now) {
     if (closed_) return;
     SDL_HideWindow(window_);
     closed_ = true;
     closed_at_ = Clock::now();
-    paced_ = false;  // the rest of the way out runs as fast as it can
-    sound_ = false;
-    if (audio_) {
-      audio_->stop();
-      audio_.reset();
-    }
-    enter_key(now, KeyPress{pc::PcKey::kPause, ctrl_only()});
+    paced_ = false;
+    sound_.stop();
+    keys_.control_break(now);
   }
 
-  void toggle_fullscreen(pc::Nanos now) {
+  void toggle_fullscreen() {
     const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
-    presenter_.invalidate();
-    next_frame_ = now;
+    frames_.redraw();
     events_due_ = true;
   }
 
-  // Shows the picture at `now` if it changed; true if anything was drawn.
-  bool show_frame(pc::Nanos now) {
-    machine_.vga().scan_out(now, picture_);
-    const bool drawn = presenter_.present(picture_);
-    if (drawn && report_first_frame_ && !first_frame_reported_) {
-      first_frame_reported_ = true;
-      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - launched_).count();
-      err_ << kPrefix << "first frame shown after " << ms << " ms" << std::endl;
-    }
-    next_frame_ = pc::time_of_cycle(pc::cycles_at(now, kFramesPerSecond) + 1, kFramesPerSecond);
-    return drawn;
-  }
-
-  // The speaker's sound up to now, rendered against virtual time and queued.
-  // After a while of silence the device is closed; the first sound after it
-  // opens it again behind the same cushion of silence as at the start, so
-  // the sound keeps its place against virtual time and starts cleanly.
-  void feed_audio(pc::Nanos now) {
-    const std::int64_t end = wave_.samples_before(now);
-    const std::int64_t count = end - wave_.next_sample();
-    if (count <= 0) return;
-    samples_.resize(static_cast<std::size_t>(count));
-    wave_.render(machine_.speaker().timeline(), samples_.data(), samples_.size());
-    const bool silent = std::all_of(samples_.begin(), samples_.end(), [](std::int16_t v) { return v == 0; });
-    if (silent) {
-      silent_ns_ += kAudioPeriodNs;
-      if (!audio_) return;
-      if (silent_ns_ >= kAudioIdleNs) {
-        // What is queued is silence too: nothing is cut off.
-        audio_->stop();
-        audio_.reset();
-        return;
-      }
-    } else {
-      silent_ns_ = 0;
-      if (!audio_) {
-        std::string problem;
-        audio_ = AudioOutput::open(problem);
-        if (!audio_) {
-          sound_ = false;
-          err_ << kPrefix << "the sound device did not open again (" << problem << "): running silent" << std::endl;
-          return;
-        }
-        audio_->queue_silence(kAudioTarget);
-        audio_->start();
-      }
-    }
-    const std::size_t level = audio_->queued();
-    if (level + samples_.size() > kAudioHigh) {
-      // Too far behind the machine (the device stalled): drop what waits.
-      audio_->clear();
-      audio_->queue_silence(kAudioTarget > samples_.size() ? kAudioTarget - samples_.size() : 0);
-    } else if (level < kAudioLow) {
-      // About to run dry (the machine fell behind): a cushion of silence.
-      audio_->queue_silence(kAudioTarget - level);
-    }
-    audio_->queue(samples_);
-  }
-
-  Session& session_;
   pc::Machine& machine_;
   SDL_Window* window_;
-  Presenter presenter_;
   EventWait wait_;
-  KeyInput keys_;
-  std::unique_ptr<AudioOutput> audio_;
-  bool sound_;                // false once the device is gone for good
-  pc::Nanos silent_ns_ = 0;  // how long the speaker has been silent
-  SquareWave wave_;
-  Recorder& recorder_;
+  Pacer pacer_;
+  FrameView frames_;
+  KeyInput input_;
+  KeyEntry keys_;
+  SoundFeed sound_;
   const bool keep_timeline_;
-  std::ostream& err_;
-  const bool report_first_frame_;
 
   pc::Scheduler::SourceId source_ = -1;
-  pc::Scheduler::SourceId key_source_ = -1;  // keys held back to a whole millisecond
-  std::vector<KeyPress> pending_;
+  int frame_listener_ = -1;
   bool idle_since_tick_ = false;  // the idle hook ran since the last tick
-  Clock::time_point launched_{};
-  Clock::time_point wall_anchor_{};
-  pc::Nanos virtual_anchor_ = 0;
-  pc::Nanos next_frame_ = 0;
-  pc::Nanos events_at_ = 0;  // when the window's events were last taken
-  bool events_due_ = false;   // take them on the next tick
-  pc::Nanos audio_at_ = 0;   // when sound was last queued
+  pc::Nanos events_at_ = 0;       // when the window's events were last taken
+  bool events_due_ = false;       // take them on the next tick
+  pc::Nanos audio_at_ = 0;        // when sound was last queued
   bool paced_ = true;
   bool closed_ = false;
-  bool break_requested_ = false;
-  bool first_frame_reported_ = false;
   Clock::time_point closed_at_{};
   int signals_seen_ = 0;
-  pc::Picture picture_;
   std::vector<KeyPress> presses_;
-  std::vector<std::int16_t> samples_;
 };
 
 }  // namespace

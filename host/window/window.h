@@ -3,17 +3,23 @@
 // the user (host/window/key_input.h).
 //
 // Pacing: one event source on the machine's clock fires every 4 ms of
-// virtual time (on whole milliseconds). It waits until the wall clock has
-// caught up with the virtual one (so virtual time is never more than 4 ms
-// ahead); on X11 the wait watches the connection to the X server, and when
-// input arrives the window's events are taken at once and their keys pressed
-// into the machine at that tick's virtual millisecond (elsewhere events are
-// taken on every tick; see host/window/event_wait.h). It shows a frame
-// every 1/60 s when the picture changed, and every 8 ms feeds the sound
-// device, which is closed after 2 s of silence and opened again with the
-// next sound. Polling loops and hlt skip straight to it, so an idle program
-// costs next to nothing. Nothing here stands in for the machine's own
-// timing: the virtual clock is the master.
+// virtual time (on whole milliseconds) while the program works. It waits
+// until the wall clock has caught up with the virtual one (so virtual time
+// is never more than 4 ms ahead); on X11 the wait watches the connection to
+// the X server, and when input arrives the window's events are taken at
+// once and their keys pressed into the machine at that tick's virtual
+// millisecond (elsewhere events are taken on every tick; see
+// host/window/event_wait.h). While the program idles (polling loops, hlt,
+// delay) the machine's idle hook sleeps instead, and the tick comes only
+// every 8 ms for the sound (the device is closed after 2 s of silence and
+// opened again with the next sound) or every 50 ms without it.
+//
+// Frames: at the end of the active display of every frame the adapter scans
+// out (a frame listener on the machine), the window waits for the wall
+// clock to reach that moment and draws the frame if it differs from the one
+// shown: every emulated frame is shown once, in order, as soon as it is
+// complete. Nothing here stands in for the machine's own timing: the
+// virtual clock is the master.
 //
 // Leaving: Ctrl+C and Ctrl+Break in the window, closing the window, SIGINT
 // and SIGTERM all take the program's control-break path. Once the window is
@@ -25,7 +31,8 @@
 // (host/window/recorder.h); --keys FILE plays one in real time, as the
 // headless runner plays it unpaced. Setting BRELK_REPORT_FIRST_FRAME=1 in
 // the environment prints "brelk-attack: first frame shown after N ms" on
-// standard error when the first picture is shown.
+// standard error when the first picture is shown; BRELK_FRAME_LOG=FILE
+// writes the virtual time of every new picture drawn to FILE, one a line.
 #pragma once
 
 #include <ostream>

@@ -58,9 +58,6 @@ class Crtc {
   int line_compare() const {
     return regs_[kLineCompare] | ((regs_[kOverflow] & 0x10) << 4) | ((regs_[kMaxScanLine] & 0x40) << 3);
   }
-  std::uint16_t cursor_location() const {
-    return static_cast<std::uint16_t>((regs_[kCursorLocationHigh] << 8) | regs_[kCursorLocationLow]);
-  }
 
   // Whether a write to `index` can change the frame timing.
   static bool affects_timing(int index);

@@ -115,20 +115,9 @@ void GraphicsController::cpu_write(VideoMemory& memory, const Sequencer& sequenc
   std::uint8_t* cell = memory.at(t.offset);
   const int mode = write_mode();
   if (plain_write_ || mode == 1) {
-    // The two writes drawing code uses, done on the four planes' bytes at
-    // once: a plain write stores the CPU byte, a latch copy (write mode 1)
-    // the four latches unchanged, into the enabled planes.
-    std::uint32_t source;
-    if (mode == 1) {
-      std::memcpy(&source, latches_.data(), 4);
-    } else {
-      source = value * 0x01010101u;
-    }
-    const std::uint32_t enabled = kPlaneBytes[planes];
-    std::uint32_t stored;
-    std::memcpy(&stored, cell, 4);
-    stored = (stored & ~enabled) | (source & enabled);
-    std::memcpy(cell, &stored, 4);
+    // A plain write or a latch copy (write mode 1): the quick path's store,
+    // into the planes this address reaches.
+    MemoryPath::store_plain(cell, mode == 1, latches_.data(), value, kPlaneBytes[planes]);
     return;
   }
 

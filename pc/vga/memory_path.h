@@ -31,14 +31,22 @@ struct MemoryPath {
     std::memcpy(&v, p, 4);
     return v;
   }
+  // The two writes drawing code uses, on the four planes' bytes of a cell at
+  // once: a plain write stores the CPU byte, a latch copy the four latches,
+  // into the bytes of the enabled planes (`enabled`). The graphics
+  // controller's general path makes them through this too.
+  static void store_plain(std::uint8_t* cell, bool latch_copy, const std::uint8_t* latches, std::uint8_t value,
+                          std::uint32_t enabled) {
+    const std::uint32_t source = latch_copy ? load(latches) : value * 0x01010101u;
+    const std::uint32_t stored = (load(cell) & ~enabled) | (source & enabled);
+    std::memcpy(cell, &stored, 4);
+  }
 
   // False when the access needs the general path.
   bool write(std::uint16_t offset, std::uint8_t value) const {
     if (write_kind == Write::kGeneral) return false;
-    std::uint8_t* cell = cells + static_cast<std::size_t>(offset) * 4;
-    const std::uint32_t source = write_kind == Write::kLatchCopy ? load(latches) : value * 0x01010101u;
-    const std::uint32_t stored = (load(cell) & ~write_bytes) | (source & write_bytes);
-    std::memcpy(cell, &stored, 4);
+    store_plain(cells + static_cast<std::size_t>(offset) * 4, write_kind == Write::kLatchCopy, latches, value,
+                write_bytes);
     return true;
   }
   bool read(std::uint16_t offset, std::uint8_t& value) const {

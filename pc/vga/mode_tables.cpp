@@ -69,6 +69,7 @@ void Vga::load_mode_registers(int bios_mode) {
   s.start_pending = false;
   s.pending_at = kNever;
   s.timing = FrameTiming::from_registers(s.crtc, s.sequencer, s.misc_output);
+  if (s.timing_changed) s.timing_changed();
 }
 
 }  // namespace pc

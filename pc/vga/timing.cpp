@@ -218,4 +218,21 @@ Nanos FrameTiming::next_retrace_start(Nanos now) const {
   return time_in_frame(pos < start ? start : start + dots_per_frame_);
 }
 
+Nanos FrameTiming::next_retrace_edge(Nanos now) const {
+  if (retrace_lines_ == 0) return kNever;
+  const std::int64_t pos = cycle_at(now) - anchor_cycle_;
+  const std::int64_t start = static_cast<std::int64_t>(t_.retrace_start_line) * dots_per_line_;
+  const std::int64_t length = retrace_lines_ * dots_per_line_;
+  if (!in_retrace(pos / dots_per_line_)) return time_in_frame(pos < start ? start : start + dots_per_frame_);
+  // In the retrace: its end, in this frame or, for a retrace that began in
+  // the frame before and runs on into this one, counted from that frame.
+  return time_in_frame(pos >= start ? start + length : start + length - dots_per_frame_);
+}
+
+Nanos FrameTiming::next_frame_end(Nanos now) const {
+  const std::int64_t pos = cycle_at(now) - anchor_cycle_;
+  const std::int64_t end = std::min<std::int64_t>(t_.display_lines, t_.lines_per_frame) * dots_per_line_;
+  return time_in_frame(pos < end ? end : end + dots_per_frame_);
+}
+
 }  // namespace pc

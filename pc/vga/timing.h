@@ -48,6 +48,12 @@ class FrameTiming {
   // The first start of a vertical retrace strictly after `now`; kNever if
   // the retrace start line is beyond the vertical total.
   Nanos next_retrace_start(Nanos now) const;
+  // The first time after `now` at which bit 3 (vertical retrace) changes;
+  // kNever if it never does.
+  Nanos next_retrace_edge(Nanos now) const;
+  // The first end of the active display strictly after `now`: the start of
+  // line display_lines (or of the next frame, when every line is displayed).
+  Nanos next_frame_end(Nanos now) const;
 
  private:
   void derive(const VgaTiming& t, int retrace_lines);

@@ -122,7 +122,25 @@ Vga::Status1Read Vga::read_status1_slow(Nanos now) {
   return read;
 }
 
+Nanos Vga::status1_masked_change(Nanos now, std::uint8_t mask, const Status1Read& at_now) {
+  const FrameTiming& timing = state_->timing;
+  mask &= Status1Cache::kDisplayDisabled | Status1Cache::kVerticalRetrace;
+  if (mask == 0) return kNever;
+  if (mask == Status1Cache::kVerticalRetrace) return timing.next_retrace_edge(now);
+  // Bit 0 is among them: it changes at nearly every change of the status,
+  // so the changes are walked (a few outside the displayed lines).
+  const std::uint8_t masked = at_now.value & mask;
+  Nanos t = at_now.next_change;
+  for (int step = 0; step < 64 && t != kNever; ++step) {
+    if ((timing.status1(t) & mask) != masked) return t;
+    t = timing.next_status_change(t);
+  }
+  return t;  // the masked bits hold at least this long
+}
+
 Nanos Vga::next_retrace_start(Nanos now) const { return state_->timing.next_retrace_start(now); }
+Nanos Vga::next_frame_end(Nanos now) const { return state_->timing.next_frame_end(now); }
+void Vga::set_timing_listener(std::function<void()> listener) { state_->timing_changed = std::move(listener); }
 VgaTiming Vga::timing() const { return state_->timing.timing(); }
 
 std::uint8_t Vga::read_memory_general(std::uint16_t offset) {
@@ -136,6 +154,7 @@ void Vga::write_memory_general(std::uint16_t offset, std::uint8_t value) {
 void Vga::update_memory_path() { memory_path_ = state_->graphics.memory_path(state_->memory, state_->sequencer); }
 
 std::uint8_t* Vga::linear_view() { return state_->memory.data(); }
+bool Vga::chain4() const { return state_->sequencer.chain4(); }
 
 // The text buffer: character of cell n at even offset 2n in plane 0,
 // attribute at odd offset 2n + 1 in plane 1, both at plane offset n.
@@ -167,5 +186,17 @@ void Vga::set_dac_entry(int index, std::uint8_t r, std::uint8_t g, std::uint8_t 
 }
 
 std::uint16_t Vga::displayed_start(Nanos now) const { return state_->start_at(now); }
+int Vga::line_compare() const { return state_->crtc.line_compare(); }
+
+std::uint64_t Vga::dac_hash() const {
+  std::uint64_t hash = 0xCBF29CE484222325u;
+  for (int i = 0; i < 256; ++i) {
+    for (const std::uint8_t v : state_->dac.entry(i)) {
+      hash ^= v;
+      hash *= 0x100000001B3u;
+    }
+  }
+  return hash;
+}
 
 }  // namespace pc

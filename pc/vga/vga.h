@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "pc/time.h"
@@ -73,8 +74,17 @@ class Vga {
     if (status1_ready_ && status1_->lookup(now)) [[likely]] return {status1_->until, status1_->value};
     return read_status1_slow(now);
   }
+  // The first time after `now` at which the bits `mask` of input status 1
+  // change, `at_now` being the read at `now` (kNever if they never do).
+  Nanos status1_masked_change(Nanos now, std::uint8_t mask, const Status1Read& at_now);
   // The start of the first vertical retrace strictly after `now`.
   Nanos next_retrace_start(Nanos now) const;
+  // The end of the active display (the start of the first line after the
+  // last displayed one) of the first frame that ends strictly after `now`.
+  Nanos next_frame_end(Nanos now) const;
+  // Called whenever the frame timing changes (a mode set, a write to a
+  // timing register), with the clock of the write.
+  void set_timing_listener(std::function<void()> listener);
   VgaTiming timing() const;
 
   // The CPU window at A000:0000, through the sequencer map mask, the
@@ -91,6 +101,8 @@ class Vga {
   // Chain-4 linear view: byte a is plane (a & 3) at plane offset (a >> 2).
   // Valid for plain writes in mode 13h (write mode 0, all planes enabled).
   std::uint8_t* linear_view();
+  // Whether the sequencer addresses memory in chain-4 (memory mode bit 3).
+  bool chain4() const;
 
   // The text buffer at B800:0000 (odd/even: even addresses hold characters,
   // odd addresses attributes).
@@ -119,14 +131,30 @@ class Vga {
 
   // The start address in effect at `now` (taken at the start of the last retrace).
   std::uint16_t displayed_start(Nanos now) const;
+  // The split screen's line compare (CRTC 18h with bit 8 from 07h bit 4 and
+  // bit 9 from 09h bit 6).
+  int line_compare() const;
+  // A hash (64-bit FNV-1a) of the 256 DAC entries' 6-bit values, red, green,
+  // blue in turn: two DACs give the same hash when they hold the same colours.
+  std::uint64_t dac_hash() const;
 
   // The picture the monitor shows at `now`: 320x200 in mode 13h, 320x240 in
-  // the unchained mode, the text screen's pixels in mode 3.
-  void scan_out(Nanos now, Picture& out) const;
+  // the unchained mode, the text screen's pixels in mode 3. Returns false
+  // only when `out` already held that picture (a front end scanning every
+  // frame into one picture learns so that a still screen is still); true
+  // may also mean that a part was not compared.
+  bool scan_out(Nanos now, Picture& out) const;
 
  private:
   struct State;
+  struct ScanGeometry;
   Status1Read read_status1_slow(Nanos now);
+  // The parts of scan_out: the text screen, a graphics picture, one line of it.
+  void scan_out_text(const ScanGeometry& g, Picture& out) const;
+  // These two return whether they changed `out` (true: perhaps).
+  bool scan_out_graphics(const ScanGeometry& g, Picture& out) const;
+  bool scan_graphics_line(const ScanGeometry& g, std::uint16_t row_address, const std::array<std::uint8_t, 16>& colours,
+                          std::uint8_t* dst) const;
   std::uint8_t read_memory_general(std::uint16_t offset);
   void write_memory_general(std::uint16_t offset, std::uint8_t value);
   // After any change of the sequencer or graphics controller registers.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "pc/time.h"
 #include "pc/vga/attribute_controller.h"
@@ -26,6 +27,7 @@ struct Vga::State {
   Dac dac;
   std::uint8_t misc_output = 0;
   FrameTiming timing;  // derived from the registers, recomputed when they change
+  std::function<void()> timing_changed;  // Vga::set_timing_listener
 
   // The CRTC takes the start address at the start of vertical retrace: the
   // value written stays pending until the first retrace start after it.
@@ -54,6 +56,7 @@ struct Vga::State {
     settle_start(now);
     timing = next;
     if (start_pending) pending_at = timing.next_retrace_start(now);
+    if (timing_changed) timing_changed();
   }
 };
 

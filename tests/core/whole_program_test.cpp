@@ -1,9 +1,11 @@
 // The whole program through the headless runner, as a player sees it: the
 // intro fading in over the star backdrop, at full brightness, faded out, and
-// the exit frame left on the text screen.
+// the exit frame left on the text screen. The runner is the brelk-attack
+// program itself, so every run is a fresh program.
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,9 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "core/GAMEVARS.h"
 #include "host/headless.h"
 #include "host/program.h"
-#include "core/GAMEVARS.h"
+#include "tests/core/fresh_program.h"
 
 namespace {
 
@@ -45,8 +48,44 @@ Rgb read_png(const fs::path& path) {
   return out;
 }
 
+std::string read_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct RunResult {
+  int code = -1;
+  std::string out, err;
+};
+
 struct WholeProgramTest : ::testing::Test {
   fs::path dir;
+
+  // Runs the brelk-attack program with `args`, its output into files of `dir`.
+  RunResult run_brelk_attack(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {BRELK_ATTACK_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      std::freopen(out.c_str(), "w", stdout);
+      std::freopen(err.c_str(), "w", stderr);
+      std::vector<char*> c;
+      for (std::string& a : argv) c.push_back(a.data());
+      c.push_back(nullptr);
+      ::execv(c[0], c.data());
+      ::_exit(127);
+    }
+    RunResult r;
+    int status = 0;
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.code = WEXITSTATUS(status);
+    r.out = read_text(out);
+    r.err = read_text(err);
+    return r;
+  }
   void SetUp() override {
     dir = fs::temp_directory_path() /
           ("brelk-whole-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
@@ -64,11 +103,9 @@ TEST_F(WholeProgramTest, IntroFadesInHoldsFadesOutAndTheProgramEndsWithTheExitFr
                         << "3000 shot " << (dir / "bright.png").string() << "\n"
                         << "7400 shot " << (dir / "faded-out.png").string() << "\n"
                         << "8500 key Esc\n";
-  std::ostringstream out, err;
-  const int code = host::run_headless({"--headless", "--dir", dir.string(), "--rtc", "1995-06-01 12:00:00", "--keys",
-                                       script.string()},
-                                      &brelk::main, out, err);
-  EXPECT_EQ(code, 0) << err.str();
+  const RunResult run = run_brelk_attack({"--headless", "--dir", dir.string(), "--rtc", "1995-06-01 12:00:00",
+                                          "--keys", script.string()});
+  EXPECT_EQ(run.code, 0) << run.err;
 
   const Rgb fading = read_png(dir / "fading-in.png");
   const Rgb bright = read_png(dir / "bright.png");
@@ -110,7 +147,7 @@ TEST_F(WholeProgramTest, IntroFadesInHoldsFadesOutAndTheProgramEndsWithTheExitFr
   EXPECT_EQ(count(faded, 0, 0, 320, 200, 0x000000), 320 * 200);
 
   // The text screen the program leaves: the exit frame and its first line.
-  const std::string screen = out.str();
+  const std::string screen = run.out;
   EXPECT_NE(screen.find("╔═════"), std::string::npos) << screen;
   EXPECT_NE(screen.find("THANK YOU for playing 'BRELK ATTACK'  -- an intuitive Typing Tutor"), std::string::npos);
   EXPECT_EQ(screen.find("Exiting Brelk Bombs"), std::string::npos);
@@ -119,58 +156,55 @@ TEST_F(WholeProgramTest, IntroFadesInHoldsFadesOutAndTheProgramEndsWithTheExitFr
 // What a newcomer does: change the settings and save them, play a game and
 // put a name in the hall of fame, quit, start again and find it all kept.
 TEST_F(WholeProgramTest, SettingsAndANewHighScoreAreKeptFromOneRunToTheNext) {
-  fs::copy_file(fs::path(std::getenv("BRELK_SOURCE_DIR")) / "data" / "lev1.dat", dir / "lev1.dat");
-  {
-    std::ofstream table(dir / "HI_SCORE.DAT", std::ios::binary);
-    for (int i = 0; i < 10; ++i) table << "Earlier player " << i << "     " << -1 - i << "\r\n";
-  }
-  const fs::path first = dir / "first.keys";
-  std::ofstream(first) << "100 key Space\n"          // past the intro
-                       << "+2000 key 4\n"            // setup
-                       << "+500 key 1\n+500 key 1\n+500 key Enter\n"      // very fast game
-                       << "+500 key 2\n+500 key Space\n+500 key Esc\n"    // fast sprites
-                       << "+500 key 3\n+500 key Space\n+500 key Enter\n"  // sound off
-                       << "+500 key 4\n"             // save
-                       << "+2000 key Esc\n"
-                       << "+2000 key 1\n"            // a game, quit at its start prompt
-                       << "+3000 key Esc\n"
-                       << "+4000 type NEWCOMER\n"
-                       << "+500 key Enter\n"
-                       << "+3000 key Esc\n";
-  std::ostringstream out, err;
-  ASSERT_EQ(host::run_headless(std::vector<std::string>{"--headless", "--dir", dir.string(), "--keys", first.string()}, &brelk::main, out, err),
-            0)
-      << err.str();
+  // The second run is inspected in this process, so the whole test runs in a
+  // fresh one; the first run is a program of its own.
+  game_test::run_in_fresh_program([this] {
+    fs::copy_file(fs::path(std::getenv("BRELK_SOURCE_DIR")) / "data" / "lev1.dat", dir / "lev1.dat");
+    {
+      std::ofstream table(dir / "HI_SCORE.DAT", std::ios::binary);
+      for (int i = 0; i < 10; ++i) table << "Earlier player " << i << "     " << -1 - i << "\r\n";
+    }
+    const fs::path first = dir / "first.keys";
+    std::ofstream(first) << "100 key Space\n"          // past the intro
+                         << "+2000 key 4\n"            // setup
+                         << "+500 key 1\n+500 key 1\n+500 key Enter\n"      // very fast game
+                         << "+500 key 2\n+500 key Space\n+500 key Esc\n"    // fast sprites
+                         << "+500 key 3\n+500 key Space\n+500 key Enter\n"  // sound off
+                         << "+500 key 4\n"             // save
+                         << "+2000 key Esc\n"
+                         << "+2000 key 1\n"            // a game, quit at its start prompt
+                         << "+3000 key Esc\n"
+                         << "+4000 type NEWCOMER\n"
+                         << "+500 key Enter\n"
+                         << "+3000 key Esc\n";
+    const RunResult run = run_brelk_attack({"--headless", "--dir", dir.string(), "--keys", first.string()});
+    ASSERT_EQ(run.code, 0) << run.err;
 
-  std::ifstream settings(dir / "SETTINGS.DAT", std::ios::binary);
-  std::stringstream stored;
-  stored << settings.rdbuf();
-  EXPECT_EQ(stored.str(), "game_speed=very_fast\r\nsprite_speed=fast\r\nsound=off\r\n");
-  std::ifstream fame(dir / "HI_SCORE.DAT", std::ios::binary);
-  std::string line;
-  std::getline(fame, line);
-  EXPECT_EQ(line, "NEWCOMER             0\r");
-  std::getline(fame, line);
-  EXPECT_EQ(line, "Earlier player 0     -1\r");
+    std::ifstream settings(dir / "SETTINGS.DAT", std::ios::binary);
+    std::stringstream stored;
+    stored << settings.rdbuf();
+    EXPECT_EQ(stored.str(), "game_speed=very_fast\r\nsprite_speed=fast\r\nsound=off\r\n");
+    std::ifstream fame(dir / "HI_SCORE.DAT", std::ios::binary);
+    std::string line;
+    std::getline(fame, line);
+    EXPECT_EQ(line, "NEWCOMER             0\r");
+    std::getline(fame, line);
+    EXPECT_EQ(line, "Earlier player 0     -1\r");
 
-  // The next run starts with the saved settings (this process still holds
-  // the first run's, so put the initial ones back first).
-  brelk::frame_skip = 2;
-  brelk::v = 1;
-  brelk::SlowSprites = TRUE;
-  brelk::SoundOn = TRUE;
-  const fs::path second = dir / "second.keys";
-  std::ofstream(second) << "100 key Space\n+2000 key Esc\n";
-  ASSERT_EQ(host::run_headless(std::vector<std::string>{"--headless", "--dir", dir.string(), "--keys", second.string()}, &brelk::main, out, err),
-            0);
-  EXPECT_EQ(brelk::frame_skip, 0);
-  EXPECT_EQ(brelk::v, 2);
-  EXPECT_EQ(brelk::SlowSprites, FALSE);
-  EXPECT_EQ(brelk::SoundOn, FALSE);
-  brelk::frame_skip = 2;
-  brelk::v = 1;
-  brelk::SlowSprites = TRUE;
-  brelk::SoundOn = TRUE;
+    // The next run starts with the saved settings.
+    const fs::path second = dir / "second.keys";
+    std::ofstream(second) << "100 key Space\n+2000 key Esc\n";
+    std::ostringstream out, err;
+    ASSERT_EQ(host::run_headless(std::vector<std::string>{"--headless", "--dir", dir.string(), "--keys",
+                                                          second.string()},
+                                 &brelk::main, out, err),
+              0)
+        << err.str();
+    EXPECT_EQ(brelk::frame_skip, 0);
+    EXPECT_EQ(brelk::v, 2);
+    EXPECT_EQ(brelk::SlowSprites, FALSE);
+    EXPECT_EQ(brelk::SoundOn, FALSE);
+  });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "host/headless.h"
 #include "host/session.h"
+#include "pc/rom_data.h"
 #include "support.h"
 
 namespace host {
@@ -167,7 +168,10 @@ TEST_F(Runner, SameScriptGivesTheSameFiles) {
     const std::string suffix = std::to_string(i);
     std::string script = keys;
     script.replace(script.find("SHOT"), 4, "shot" + suffix);
-    const RunResult r = run(programs::draw_beep_and_wait, {"--audio", (scratch_ / ("out" + suffix + ".wav")).string()}, script);
+    // The second run also writes a frame trace: the trace changes nothing.
+    std::vector<std::string> args = {"--audio", (scratch_ / ("out" + suffix + ".wav")).string()};
+    if (i == 1) args.insert(args.end(), {"--frame-trace", (scratch_ / "frames.txt").string()});
+    const RunResult r = run(programs::draw_beep_and_wait, args, script);
     EXPECT_EQ(r.code, 'z') << r.err;
     const std::string png = host_test::read_file(scratch_ / ("shot" + suffix + ".png"));
     const std::string wav = host_test::read_file(scratch_ / ("out" + suffix + ".wav"));
@@ -183,6 +187,39 @@ TEST_F(Runner, SameScriptGivesTheSameFiles) {
       EXPECT_EQ(r.out, first_out);
     }
   }
+  // One line per frame at 70 Hz over the 600 ms run.
+  EXPECT_NEAR(host_test::line_count(host_test::read_file(scratch_ / "frames.txt")), 600 * 70 / 1000, 2);
+}
+
+TEST_F(Runner, AShotShowsTheLastFinishedFrameNeverAPaletteUploadUnderWay) {
+  // Where the upload falls is worked out from a first run; the second run
+  // shoots in the middle of it and once the next frame has finished.
+  ASSERT_EQ(run(programs::upload_after_retrace).code, 0);
+  const pc::Nanos began = programs::g_upload_began, ended = programs::g_upload_ended;
+  const pc::Nanos during = (began / pc::kNanosPerMilli + 1) * pc::kNanosPerMilli;
+  ASSERT_LT(during, ended) << "a whole millisecond within the upload";
+  const pc::Nanos later = during + 20 * pc::kNanosPerMilli;
+  const RunResult r = run(programs::upload_after_retrace, {},
+                          std::to_string(during / pc::kNanosPerMilli) + " shot " + (scratch_ / "during.png").string() +
+                              "\n" + std::to_string(later / pc::kNanosPerMilli) + " shot " +
+                              (scratch_ / "later.png").string() + "\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(programs::g_upload_began, began);
+  const host_test::RgbImage before = host_test::read_png(scratch_ / "during.png");
+  const host_test::RgbImage after = host_test::read_png(scratch_ / "later.png");
+  ASSERT_EQ(before.width, 320);
+  ASSERT_EQ(after.width, 320);
+  // The frame before the upload, with none of it (the BIOS palette), and
+  // the first frame after it, with all of it.
+  const auto eight_bit = [](unsigned v) { return (v << 2) | (v >> 4); };
+  int old_colours = 0, new_colours = 0;
+  for (int x = 0; x < 256; ++x) {
+    const auto& e = pc::default_palette()[static_cast<std::size_t>(x)];
+    old_colours += before.at(x, 10) == (eight_bit(e[0]) << 16 | eight_bit(e[1]) << 8 | eight_bit(e[2]));
+    new_colours += after.at(x, 10) == 0xFF0000;
+  }
+  EXPECT_EQ(old_colours, 256);
+  EXPECT_EQ(new_colours, 256);
 }
 
 TEST_F(Runner, UnwritableAudioIsRefusedBeforeTheStart) {

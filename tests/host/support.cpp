@@ -180,5 +180,30 @@ int raw_tone() {
   return 0;
 }
 
+pc::Nanos g_upload_began = 0, g_upload_ended = 0;
+
+int upload_after_retrace() {
+  dos::REGS r{};
+  r.x.ax = 0x0013;
+  dos::int86(0x10, &r, &r);
+  unsigned char* screen = dos::MK_FP(0xA000, 0);
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 256; ++x) screen[y * 320 + x] = static_cast<unsigned char>(x);
+  }
+  dos::delay(100);
+  dos::wait_port(0x3DA, 0x08, 0x08);
+  dos::wait_port(0x3DA, 0x08, 0x00);
+  g_upload_began = pc::current_machine().now();
+  dos::outp(0x3C8, 0);
+  for (int i = 0; i < 768; ++i) {
+    dos::outp(0x3C9, i % 3 == 0 ? 63 : 0);
+    dos::outp(0x80, 0);
+    dos::outp(0x80, 0);
+  }
+  g_upload_ended = pc::current_machine().now();
+  dos::delay(100);
+  return 0;
+}
+
 }  // namespace programs
 }  // namespace host_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pc/time.h"
+
 namespace host_test {
 
 // A fresh folder per test, removed afterwards.
@@ -80,6 +82,14 @@ int collect_keys();
 // 250 ms, off until 300 ms, on again until 400 ms, returns 0.
 extern unsigned g_divisor;
 int raw_tone();
+
+// Mode 13h, pixel i in colour i % 256 for the first 256 pixels of every
+// line; after 100 ms it waits for a vertical retrace and then uploads the
+// whole DAC as g_upload_colour, slowly (a dummy port write after each
+// value, 2.3 ms in all, ended long before the next frame is displayed); it
+// records when the upload began and ended, waits 100 ms and returns 0.
+extern pc::Nanos g_upload_began, g_upload_ended;
+int upload_after_retrace();
 
 }  // namespace programs
 }  // namespace host_test

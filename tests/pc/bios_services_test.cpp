@@ -221,4 +221,43 @@ TEST(BiosClockTest, TheTickHandlerCountsIrqZeroAndWrapsAtMidnight) {
   EXPECT_EQ(call(m, 0x1A, 0x0000).al(), 0);  // reading clears the flag
 }
 
+TEST_F(BiosTest, CtrlBreakEndsAKeyWaitWithAZeroKeystrokeAndReachesDosAfterwards) {
+  static int breaks = 0;
+  breaks = 0;
+  dos::setvect(0x23, [] { ++breaks; });
+  m.press_key(pc::PcKey::kA, {});
+  m.press_key(pc::PcKey::kB, {});
+  const auto source = m.scheduler().add_source([&] { m.press_key(pc::PcKey::kPause, pc::Modifiers{.ctrl = true}); });
+  m.scheduler().schedule(source, 40 * pc::kNanosPerMilli);
+  EXPECT_EQ(call(m, 0x16, 0x0000).ax, 0x1E61) << "a";
+  EXPECT_EQ(call(m, 0x16, 0x0000).ax, 0x3062) << "b";
+  // The buffer is empty: the wait ends at the break with AX = 0.
+  EXPECT_EQ(call(m, 0x16, 0x0000).ax, 0x0000);
+  EXPECT_GE(m.now(), 40 * pc::kNanosPerMilli);
+  EXPECT_LT(m.now(), 41 * pc::kNanosPerMilli);
+  EXPECT_EQ(breaks, 0) << "the BIOS itself runs no break handler";
+  // DOS takes the break at its next console call.
+  EXPECT_EQ(dos::kbhit(), 0);
+  EXPECT_EQ(breaks, 1);
+}
+
+TEST_F(BiosTest, CtrlBreakEmptiesTheKeyBufferAndDosInputSkipsItsZeroKeystroke) {
+  static int breaks = 0;
+  breaks = 0;
+  dos::setvect(0x23, [] { ++breaks; });
+  m.press_key(pc::PcKey::kA, {});
+  m.press_key(pc::PcKey::kPause, pc::Modifiers{.ctrl = true});
+  ASSERT_EQ(m.keyboard().size(), 1u);
+  EXPECT_EQ(call(m, 0x16, 0x0100).ax, 0x0000);
+  EXPECT_FALSE(call(m, 0x16, 0x0100).zero) << "the zero keystroke waits for the BIOS";
+  // DOS: the break is taken, and the zero keystroke is no key.
+  EXPECT_EQ(dos::kbhit(), 0);
+  EXPECT_EQ(breaks, 1);
+  EXPECT_EQ(m.keyboard().size(), 0u);
+  m.press_key(pc::PcKey::kPause, pc::Modifiers{.ctrl = true});
+  m.press_key(pc::PcKey::kZ, {});
+  EXPECT_EQ(dos::getch(), 'z');
+  EXPECT_EQ(breaks, 2);
+}
+
 }  // namespace

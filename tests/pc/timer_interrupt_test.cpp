@@ -30,51 +30,58 @@ struct TimerInterruptTest : ::testing::Test {
   Machine m;
   MachineScope scope{m};
 
-  void program_counter0(std::uint8_t control, unsigned count) {
+  // Programs counter 0; returns the timer cycle at which the count was
+  // loaded: the first clock edge after the write of its last byte.
+  std::int64_t program_counter0(std::uint8_t control, unsigned count) {
     dos::outp(0x43, control);
     dos::outp(0x40, static_cast<int>(count & 0xFF));
+    const Nanos written = m.now();
     dos::outp(0x40, static_cast<int>(count >> 8));
+    return pc::cycles_at(written, pc::kPitClockHz) + 1;
   }
+  static Nanos at_tick(std::int64_t tick) { return pc::time_of_cycle(tick, pc::kPitClockHz); }
 };
 
 TEST_F(TimerInterruptTest, ModeZeroOneShotRaisesIrq0OnceAtTerminalCount) {
   dos::setvect(0x08, counting_handler);
-  program_counter0(0x30, 1000);
-  const Nanos loaded = m.now();
+  const std::int64_t loaded = program_counter0(0x30, 1000);
   dos::delay(100);
   ASSERT_EQ(g_handler_times.size(), 1u);
-  // 1000 ticks of 1.193182 MHz after the load (plus the load's own clock edge).
-  const Nanos expected = loaded + 1001 * pc::kNanosPerSecond / pc::kPitClockHz;
-  EXPECT_NEAR(static_cast<double>(g_handler_times[0]), static_cast<double>(expected), 2000.0);
+  // Exactly 1000 ticks of 1.193182 MHz after the load.
+  EXPECT_EQ(g_handler_times[0], at_tick(loaded + 1000));
 }
 
 TEST_F(TimerInterruptTest, ModeThreeInterruptsEveryPeriodWithoutDrift) {
   dos::setvect(0x08, counting_handler);
-  program_counter0(0x36, 11932);  // ~100 Hz
-  const Nanos loaded = m.now();
+  const std::int64_t loaded = program_counter0(0x36, 11932);  // ~100 Hz
   dos::delay(1010);
   ASSERT_GE(g_handler_times.size(), 100u);
-  // The 100th interrupt comes exactly 100 periods after the load, as counted
-  // in timer ticks from absolute time (never accumulated).
-  const Nanos hundredth = g_handler_times[99];
-  EXPECT_EQ(pc::cycles_at(hundredth, pc::kPitClockHz), m.pit().counter(0).start_tick + 100 * 11932);
-  EXPECT_GT(m.pit().counter(0).start_tick, pc::cycles_at(loaded - pc::kPortAccessCost, pc::kPitClockHz));
+  // The nth interrupt comes exactly n periods after the load, as counted in
+  // timer ticks from absolute time (never accumulated).
+  EXPECT_EQ(g_handler_times[0], at_tick(loaded + 11932));
+  EXPECT_EQ(g_handler_times[99], at_tick(loaded + 100 * 11932));
 }
 
 TEST_F(TimerInterruptTest, LatchedReadReturnsTheCountAtTheLatch) {
-  program_counter0(0x30, 0);  // 65536, mode 0
+  const std::int64_t loaded = program_counter0(0x30, 0);  // 65536, mode 0
   dos::delay(10);
+  const Nanos latched_at = m.now();
   dos::outp(0x43, 0x00);  // latch counter 0
   dos::delay(5);          // the count goes on, the latch holds
   const unsigned low = static_cast<unsigned>(dos::inp(0x40));
   const unsigned high = static_cast<unsigned>(dos::inp(0x40));
   const unsigned value = high << 8 | low;
-  // After a 10 ms wait about 11932 ticks have gone: the reading is 65536 - 11932 give or take the port costs.
-  EXPECT_NEAR(static_cast<double>(value), 65536.0 - 11932.0, 40.0);
-  // A second read pair without a new latch reads the running count, which has moved on by ~5 ms.
+  // The count at the latch command: 65536 less the ticks since the load.
+  const auto ticks_at = [&](Nanos t) { return pc::cycles_at(t, pc::kPitClockHz) - loaded; };
+  EXPECT_EQ(value, static_cast<unsigned>((65536 - ticks_at(latched_at)) & 0xFFFF));
+  // A second read pair without a new latch reads the running count: its low
+  // byte at the first read, its high byte at the second.
+  const Nanos low_at = m.now();
   const unsigned low2 = static_cast<unsigned>(dos::inp(0x40));
+  const Nanos high_at = m.now();
   const unsigned high2 = static_cast<unsigned>(dos::inp(0x40));
-  EXPECT_NEAR(static_cast<double>(value - (high2 << 8 | low2)), 5966.0, 40.0);
+  EXPECT_EQ(low2, static_cast<unsigned>((65536 - ticks_at(low_at)) & 0xFF));
+  EXPECT_EQ(high2, static_cast<unsigned>(((65536 - ticks_at(high_at)) >> 8) & 0xFF));
 }
 
 TEST_F(TimerInterruptTest, NoDispatchWhileInterruptsAreDisabled) {
@@ -116,11 +123,11 @@ TEST_F(TimerInterruptTest, HandlerRunsWithInterruptsDisabledAndFlagIsRestored) {
 
 TEST_F(TimerInterruptTest, HaltWaitsForTheNextInterrupt) {
   dos::setvect(0x08, counting_handler);
-  program_counter0(0x30, 11932);  // 10 ms
-  const Nanos before = m.now();
+  const std::int64_t loaded = program_counter0(0x30, 11932);  // 10 ms
   dos::halt();
   ASSERT_EQ(g_handler_times.size(), 1u);
-  EXPECT_NEAR(static_cast<double>(m.now() - before), 10.0 * kNanosPerMilli, 20'000.0);
+  EXPECT_EQ(g_handler_times[0], at_tick(loaded + 11932));
+  EXPECT_EQ(m.now(), g_handler_times[0] + pc::kPortAccessCost) << "halt returns when the handler (its EOI) is done";
 }
 
 TEST_F(TimerInterruptTest, SpeakerTimelineFollowsCounterTwoAndPort61) {
@@ -133,9 +140,11 @@ TEST_F(TimerInterruptTest, SpeakerTimelineFollowsCounterTwoAndPort61) {
   ASSERT_EQ(timeline.size(), 2u);
   EXPECT_TRUE(timeline[0].on);
   EXPECT_EQ(timeline[0].divisor, 1193u);
-  EXPECT_LE(timeline[0].at, on_at);
+  // Sounding from the write to port 61h that ends sound(), silent from the
+  // one of nosound(), after its read of the port.
+  EXPECT_EQ(timeline[0].at, on_at - pc::kPortAccessCost);
   EXPECT_FALSE(timeline[1].on);
-  EXPECT_NEAR(static_cast<double>(timeline[1].at - timeline[0].at), 50.0 * kNanosPerMilli, 20'000.0);
+  EXPECT_EQ(timeline[1].at, on_at + 50 * kNanosPerMilli + pc::kPortAccessCost);
 }
 
 TEST(Scheduler, FiresInTimeOrderAndTiesInRegistrationOrder) {

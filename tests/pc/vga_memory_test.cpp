@@ -1,7 +1,10 @@
 // The CPU's path to video memory: map mask, chain-4, latches and write modes.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "pc/machine.h"
+#include "pc/runtime.h"
 #include "tests/pc/vga_test_support.h"
 
 namespace {
@@ -123,6 +126,28 @@ TEST(VgaChain4Test, CpuAddressesAreTheLinearViewBytes) {
   vga.linear_view()[5000] = 0x77;  // the linear blitters' pointer
   EXPECT_EQ(vga.plane_byte(0, 1250), 0x77);
   EXPECT_EQ(vga.read_memory(5000), 0x77);
+}
+
+TEST(VgaChain4Test, APointerToTheWindowWithoutChainFourIsAFailedAssertion) {
+  pc::Machine m;
+  pc::MachineScope scope{m};
+  std::string err;
+  m.set_output([](std::string_view) {}, [&](std::string_view s) { err += s; });
+  vga_test::select_mode13h(m);
+  EXPECT_EQ(dos::MK_FP(0xA000, 320), m.vga().linear_view() + 320);
+  vga_test::select_mode_x(m);
+  try {
+    dos::MK_FP(0xA000, 0);
+    FAIL() << "MK_FP gave a pointer in the unchained mode";
+  } catch (const pc::ProgramTerminated& t) {
+    EXPECT_EQ(t.exit_code, 3);
+    EXPECT_FALSE(t.exit_processing);
+  }
+  EXPECT_NE(err.find("Assertion failed: vga.chain4() && \"a pointer to A000h needs chain-4 addressing (mode 13h)\", "
+                     "file MK_FP, line "),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("Abnormal program termination\n"), std::string::npos);
 }
 
 TEST(VgaTextBufferTest, CharactersInPlaneZeroAttributesInPlaneOne) {

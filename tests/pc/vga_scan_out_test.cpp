@@ -30,6 +30,23 @@ TEST(VgaScanOutTest, ModeThirteenShowsTheLinearBytesThroughTheDac) {
   EXPECT_EQ(pic.rgb(319, 199), 0xAA55FFu);
 }
 
+TEST(VgaScanOutTest, TellsWhetherThePictureItFillsWasAlreadyThatPicture) {
+  pc::Machine m;
+  pc::MachineScope scope{m};
+  pc::Vga& vga = m.vga();
+  vga_test::select_mode13h(m);
+  pc::Picture pic;
+  EXPECT_TRUE(vga.scan_out(m.now(), pic));
+  EXPECT_FALSE(vga.scan_out(m.now(), pic)) << "nothing changed";
+  vga.linear_view()[320 * 150 + 7] = 9;
+  EXPECT_TRUE(vga.scan_out(m.now(), pic)) << "a pixel";
+  EXPECT_EQ(pic.pixels[320 * 150 + 7], 9);
+  EXPECT_FALSE(vga.scan_out(m.now(), pic));
+  vga.set_dac_entry(200, 1, 2, 3);
+  EXPECT_TRUE(vga.scan_out(m.now(), pic)) << "a colour";
+  EXPECT_FALSE(vga.scan_out(m.now(), pic));
+}
+
 struct VgaModeXScanOutTest : ::testing::Test {
   pc::Machine m;
   pc::MachineScope scope{m};
@@ -84,6 +101,21 @@ TEST_F(VgaModeXScanOutTest, LineCompareThreeSixtyShowsAddressZeroFromScreenLineO
   ASSERT_EQ(pic.height, 240);
   for (int y = 0; y < 180; ++y) expect_line(y, 300 + y);
   for (int y = 180; y < 240; ++y) expect_line(y, y - 180);
+}
+
+TEST_F(VgaModeXScanOutTest, LineCompareBitNineSetPutsTheSplitBelowTheFrame) {
+  // The same low bits, with bit 9 (09h bit 6) set as well: line 872, below
+  // the 480 displayed scan lines, so no split at all.
+  vga_test::set_start(m, 300 * 80);
+  vga_test::crtc_write(m, 0x18, 0x68);
+  m.out(0x3D4, 0x07);
+  m.out(0x3D5, static_cast<std::uint8_t>(m.in(0x3D5) | 0x10));
+  m.out(0x3D4, 0x09);
+  m.out(0x3D5, static_cast<std::uint8_t>(m.in(0x3D5) | 0x40));
+  EXPECT_EQ(vga.line_compare(), 0x368);
+  vga.scan_out(vga.next_retrace_start(m.now()), pic);
+  ASSERT_EQ(pic.height, 240) << "bit 6 of 09h is not a line-doubling bit";
+  for (int y = 0; y < 240; ++y) expect_line(y, 300 + y);
 }
 
 TEST_F(VgaModeXScanOutTest, ALineThatRunsPastTheLastAddressWrapsToAddressZero) {

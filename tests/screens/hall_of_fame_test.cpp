@@ -216,7 +216,7 @@ TEST_F(HallOfFameTest, TheNameIsTypedIntoTheNewEntrysRowWithTheCursorMarkAfterIt
 
   EXPECT_STREQ(brelk::HighScore[2].Text, "Abcdefghijklmnopqrst");
   EXPECT_EQ(brelk::HighScore[2].Score, 85000);
-  EXPECT_EQ(m.runtime().pending_scan_code, -1);
+  EXPECT_FALSE(m.dos().scan_code_pending());
   // The cursor mark is erased before the fade-out.
   EXPECT_TRUE(shows(picture(), row, 26, " ", kYellow));
   EXPECT_TRUE(dac_black());
@@ -240,7 +240,7 @@ TEST_F(HallOfFameTest, TheScreenShowsTheTableUntilAKeyAndFadesOut) {
   });
   type(kF10);
   ASSERT_TRUE(play([] { brelk::DisplayHighScoreScreen(); }));
-  EXPECT_EQ(m.runtime().pending_scan_code, -1) << "the function key is taken whole";
+  EXPECT_FALSE(m.dos().scan_code_pending()) << "the function key is taken whole";
   EXPECT_TRUE(dac_black());
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "panel/GAMEPAL.h"
+#include "pc/dos_services.h"
 #include "pc/machine.h"
 #include "pc/rom_data.h"
 #include "pc/runtime.h"
@@ -127,7 +128,7 @@ TEST_P(IntroKeyTest, AKeyEndsTheIntroAtTheNextCheckAndIsConsumed) {
   EXPECT_EQ(k.bright_at_end ? dac_is_game_palette() : dac_black(), true);
   // The whole key press is consumed (both codes of a function key), and
   // nothing more.
-  EXPECT_EQ(m.runtime().pending_scan_code, -1);
+  EXPECT_FALSE(m.dos().scan_code_pending());
   ASSERT_EQ(m.keyboard().size(), k.taken ? 1u : 2u);
   EXPECT_EQ(m.keyboard().peek()->ascii, k.taken ? 'a' : k.stroke.ascii);
 }

@@ -165,7 +165,7 @@ TEST_F(MainMenuTest, EachScreenReturnsToTheMenuWithItsItem) {
   type(kF1);
   then([&] {
     EXPECT_TRUE(menu_shows('4'));
-    EXPECT_EQ(m.runtime().pending_scan_code, -1) << "the function key is taken whole";
+    EXPECT_FALSE(m.dos().scan_code_pending()) << "the function key is taken whole";
   });
   // Up from 1 wraps to 8, and Enter on item 8 quits.
   for (const KeyStroke k : {kUp, kUp, kUp, kShiftTab}) type(k, 200);

@@ -21,6 +21,7 @@
 
 #include "panel/GAMEPAL.h"
 #include "pc/keyboard.h"
+#include "pc/dos_services.h"
 #include "pc/machine.h"
 #include "pc/rom_data.h"
 #include "pc/runtime.h"
@@ -134,7 +135,7 @@ struct ScreenTest : ::testing::Test {
         m.scheduler().schedule(feeder, m.now() + 1000 * pc::kNanosPerMilli);
         return;
       }
-      if (m.keyboard().size() > 0 || m.runtime().pending_scan_code >= 0) {
+      if (m.keyboard().size() > 0 || m.dos().scan_code_pending()) {
         // The last key has not been taken yet: the next step's time counts
         // from when it is.
         blocked_ = true;

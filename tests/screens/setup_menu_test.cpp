@@ -308,7 +308,7 @@ TEST_F(SetupTest, StartingLevelIsTheNumberTypedSaturatingAndEchoedInsideTheRow) 
     type(kEnter, 100);
     ASSERT_TRUE(play([&] { value = brelk::choosestartinglevel(); }));
     EXPECT_EQ(value, k.value);
-    EXPECT_EQ(m.runtime().pending_scan_code, -1);
+    EXPECT_FALSE(m.dos().scan_code_pending());
   }
 }
 

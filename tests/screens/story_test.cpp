@@ -155,7 +155,7 @@ TEST_F(StoryTest, CreditsAndInformationReturnOnAnyKeyTakenWhole) {
       then([&] { s.look(picture()); });
       type(k);
       ASSERT_TRUE(play(s.run));
-      EXPECT_EQ(m.runtime().pending_scan_code, -1) << "the key is taken whole";
+      EXPECT_FALSE(m.dos().scan_code_pending()) << "the key is taken whole";
       EXPECT_EQ(m.keyboard().size(), 0u);
       EXPECT_EQ(row_text(3), "") << "a new backdrop for the menu";
     }

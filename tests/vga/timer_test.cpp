@@ -65,8 +65,10 @@ TEST_F(TimerTest, ReadTimerCountLatchesThenReadsLowAndHigh) {
   EXPECT_EQ(trace[1].port, 0x40);
   EXPECT_EQ(trace[2].port, 0x40);
   EXPECT_EQ(count, trace[2].value * 256 + trace[1].value);
-  // About 11,932 ticks in 10 ms, counted from the load.
-  EXPECT_NEAR(50000 - count, 11932, 3);
+  // The ticks from the load (the clock edge after the write of the count's
+  // last byte) to the latch command, exactly.
+  const std::int64_t load_tick = pc::cycles_at(loaded - pc::kPortAccessCost, pc::kPitClockHz) + 1;
+  EXPECT_EQ(50000 - count, pc::cycles_at(trace[0].at, pc::kPitClockHz) - load_tick);
   EXPECT_EQ(count, m.pit().count(0, trace[0].at)) << "the count at the latch command";
 
   m.start_port_trace();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include <cstring>
 
 namespace {
@@ -122,6 +125,36 @@ TEST_F(PresenterOnSurface, ColourChangesAloneAreRedrawnAndUnchangedPicturesAreNo
   EXPECT_EQ(shown(300, 301), 0xA0B0C0u);
   EXPECT_EQ(shown(54, 0), 0xA0B0C0u);
   EXPECT_EQ(presenter.frames_drawn(), 3u);
+}
+
+// Every window pixel in the box shows the picture pixel the nearest mappings
+// give, at a whole-number scale (960 columns for 320) and at others.
+TEST_F(PresenterOnSurface, EveryWindowPixelShowsItsNearestPicturePixel) {
+  for (const auto& [w, h] : {std::pair{960, 720}, std::pair{1000, 700}, std::pair{640, 400}, std::pair{333, 250}}) {
+    SDL_SetWindowSize(window_, w, h);
+    host::window::Presenter presenter(window_);
+    pc::Picture pic;
+    pic.width = 320;
+    pic.height = 240;
+    pic.pixels.resize(320 * 240);
+    for (int y = 0; y < 240; ++y) {
+      for (int x = 0; x < 320; ++x) pic.pixels[static_cast<std::size_t>(y * 320 + x)] = static_cast<std::uint8_t>(x * 7 + y);
+    }
+    for (int i = 0; i < 256; ++i) pic.palette[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(i * 0x010305);
+    ASSERT_TRUE(presenter.present(pic));
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    ASSERT_EQ(s->w, w);
+    const host::window::Rect box = host::window::letterbox(w, h);
+    const std::vector<int> xs = host::window::nearest_map(320, box.w);
+    const std::vector<int> ys = host::window::nearest_map(240, box.h);
+    for (int by = 0; by < box.h; ++by) {
+      for (int bx = 0; bx < box.w; ++bx) {
+        const std::uint8_t index = pic.pixels[static_cast<std::size_t>(ys[static_cast<std::size_t>(by)] * 320 +
+                                                                       xs[static_cast<std::size_t>(bx)])];
+        ASSERT_EQ(shown(box.x + bx, box.y + by), pic.palette[index] & 0xFFFFFF) << w << "x" << h << " at " << bx << "," << by;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -66,21 +68,23 @@ class WindowOnXvfb : public ::testing::Test {
   }
 
   // Starts the test host on the display, with SDL's silent sound driver
-  // unless `audio_driver` names another one ("": none chosen).
+  // unless `audio_driver` names another one ("": none chosen), and with
+  // `env` added to its environment.
   void start(const std::string& program, const std::vector<std::string>& extra = {},
-             const std::string& audio_driver = "dummy") {
+             const std::string& audio_driver = "dummy", const std::map<std::string, std::string>& env = {}) {
     // LeakSanitizer's list of the suppressions it used would mix with the
     // program's standard error, which the tests read.
-    std::map<std::string, std::string> env{
+    std::map<std::string, std::string> all{
         {"DISPLAY", display_->name()},
         {"LSAN_OPTIONS", "suppressions=" + (dir_ / "lsan.supp").string() + ":print_suppressions=0"}};
     std::vector<std::string> unset = {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY"};
     if (audio_driver.empty()) {
       unset.push_back("SDL_AUDIODRIVER");
     } else {
-      env["SDL_AUDIODRIVER"] = audio_driver;
+      all["SDL_AUDIODRIVER"] = audio_driver;
     }
-    child_ = std::make_unique<Child>(host_args(program, extra), env, dir_, unset);
+    all.insert(env.begin(), env.end());
+    child_ = std::make_unique<Child>(host_args(program, extra), all, dir_, unset);
   }
 
   // Waits until the window is on the display.
@@ -188,6 +192,20 @@ TEST_F(WindowOnXvfb, ClosingTheWindowTakesTheControlBreakPathUnpaced) {
   // The break handler waits 1500 ms of virtual time: unpaced it takes far less.
   EXPECT_LT(took, 1400ms);
 }
+
+TEST_F(WindowOnXvfb, ClosingTheWindowDuringABiosKeyWaitTakesTheControlBreakPath) {
+  start("bios-keys");
+  ASSERT_TRUE(wait_for_window());
+  ASSERT_TRUE(keys("o k"));
+  std::this_thread::sleep_for(200ms);
+  const auto closed = std::chrono::steady_clock::now();
+  ASSERT_TRUE(close_window(display_->name()));
+  const ProcessResult r = child_->wait(10s);
+  const auto took = std::chrono::steady_clock::now() - closed;
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "READY\nok\nBREAK TAKEN\n") << r.err;
+  EXPECT_LT(took, 1400ms);
+}
 #endif
 
 // Standard error's lines, each checked to be the program's own.
@@ -228,6 +246,45 @@ TEST_F(WindowOnXvfb, ASoundDriverTheUserChoseIsUsedAndNamedWhenItFails) {
   ASSERT_EQ(lines.size(), 1u) << r.err;
   EXPECT_EQ(lines[0].rfind("brelk-attack: no sound device with SDL_AUDIODRIVER=no-such-driver (", 0), 0u) << r.err;
   EXPECT_NE(lines[0].find("): running silent"), std::string::npos) << r.err;
+}
+
+// The frames of the emulated VGA that finish while the scroll runs, each one
+// line further down, must each be drawn in the window, in order, once.
+TEST_F(WindowOnXvfb, EveryFrameOfALongScrollIsDrawnOnce) {
+  const fs::path trace = dir_ / "frames.txt";
+  const fs::path drawn = dir_ / "drawn.txt";
+  start("scroller", {"--frame-trace", trace.string()}, "dummy", {{"BRELK_FRAME_LOG", drawn.string()}});
+  const ProcessResult r = child_->wait(30s);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "SCROLLED\n");
+
+  // The emulated frames of the scroll: each shows a start one line (80
+  // bytes) below the frame before.
+  std::vector<long long> scroll_frames;
+  {
+    std::istringstream lines(read_file(trace));
+    std::string line;
+    long long previous_start = -1;
+    while (std::getline(lines, line)) {
+      long long number = 0, at = 0;
+      unsigned start = 0;
+      ASSERT_EQ(std::sscanf(line.c_str(), "%lld %lld start=%X", &number, &at, &start), 3) << line;
+      if (static_cast<long long>(start) == previous_start + 80) scroll_frames.push_back(at);
+      previous_start = start;
+    }
+  }
+  ASSERT_GE(scroll_frames.size(), 290u);
+  std::vector<long long> drawn_frames;
+  {
+    std::istringstream lines(read_file(drawn));
+    long long at = 0;
+    while (lines >> at) drawn_frames.push_back(at);
+  }
+  EXPECT_TRUE(std::is_sorted(drawn_frames.begin(), drawn_frames.end()));
+  EXPECT_EQ(std::adjacent_find(drawn_frames.begin(), drawn_frames.end()), drawn_frames.end()) << "a frame drawn twice";
+  for (const long long at : scroll_frames) {
+    EXPECT_TRUE(std::binary_search(drawn_frames.begin(), drawn_frames.end(), at)) << "frame at " << at << " not drawn";
+  }
 }
 
 TEST_F(WindowOnXvfb, RecordedSessionReplaysHeadlessTheSame) {

@@ -5,10 +5,15 @@
 //
 // PROGRAM is `echo` (text mode: echoes typed characters, Esc says GOODBYE
 // and ends with 0; its control-break handler says BREAK TAKEN, waits
-// 1500 ms and exits with 0) or `typist` (mode 13h: draws a bar per key at a
+// 1500 ms and exits with 0), `bios-keys` (the same, reading keys through
+// int 16h function 00h), `typist` (mode 13h: draws a bar per key at a
 // place that depends on the virtual time it was read; Esc prints every key
-// with its millisecond and a checksum of the screen, and ends with 0).
+// with its millisecond and a checksum of the screen, and ends with 0) or
+// `scroller` (the unchained mode scrolled by one line every frame for 300
+// frames, or as many as BRELK_SCROLL_FRAMES says, each line of video memory
+// in the colour of its number; prints SCROLLED and ends with 0).
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -20,6 +25,9 @@
 #include "host/window/window.h"
 #include "pc/machine.h"
 #include "pc/runtime.h"
+#include "vga/ANIMATE.h"
+#include "vga/RETRACE.h"
+#include "vga/SETMODEX.h"
 
 namespace {
 
@@ -47,6 +55,42 @@ int echo_program() {
       dos::putch(c);
     }
   }
+}
+
+int bios_keys_program() {
+  dos::setvect(0x23, break_handler);
+  dos::cputs("READY\r\n");
+  for (;;) {
+    dos::REGS r{};
+    r.h.ah = 0x00;
+    dos::int86(0x16, &r, &r);
+    if (r.h.al == 27) {
+      dos::cputs("\r\nGOODBYE\r\n");
+      return 0;
+    }
+    dos::putch(r.h.al == 0 ? '#' : r.h.al);  // a console call: a break is taken here
+  }
+}
+
+int scroller_program() {
+  brelk::SetModeX();
+  for (int plane = 0; plane < 4; ++plane) {
+    dos::outp(0x3C4, 2);
+    dos::outp(0x3C5, 1 << plane);
+    for (unsigned a = 0; a < 65536; ++a) dos::pokeb(0xA000, a, static_cast<unsigned char>(a / 80));
+  }
+  // 300 frames, or BRELK_SCROLL_FRAMES of them (for a long look by hand).
+  const char* frames = std::getenv("BRELK_SCROLL_FRAMES");
+  const unsigned count = frames && *frames ? static_cast<unsigned>(std::atoi(frames)) : 300;
+  for (unsigned line = 0; line < count; ++line) {
+    brelk::SetScreenStart(static_cast<std::uint16_t>(line * 80));
+    brelk::WaitVerticalRetraceStart();  // taken now, shown from the next frame on
+  }
+  dos::REGS r{};
+  r.x.ax = 0x0003;
+  dos::int86(0x10, &r, &r);
+  dos::printf("SCROLLED\n");
+  return 0;
 }
 
 int typist_program() {
@@ -86,11 +130,15 @@ int typist_program() {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::cerr << "usage: window_test_host echo|typist [options]\n";
+    std::cerr << "usage: window_test_host echo|bios-keys|typist|scroller [options]\n";
     return 2;
   }
   const std::string program = argv[1];
-  int (*entry)() = program == "echo" ? echo_program : program == "typist" ? typist_program : nullptr;
+  int (*entry)() = program == "echo"        ? echo_program
+                   : program == "bios-keys" ? bios_keys_program
+                   : program == "typist"    ? typist_program
+                   : program == "scroller"  ? scroller_program
+                                            : nullptr;
   if (!entry) {
     std::cerr << "window_test_host: unknown program " << program << "\n";
     return 2;

@@ -1,0 +1,42 @@
+#include "host/window/pacer.h"
+
+#include <thread>
+
+namespace host::window {
+
+namespace {
+// Further behind than this, the wall clock is not chased.
+constexpr pc::Nanos kMaxLagNs = 250 * pc::kNanosPerMilli;
+}  // namespace
+
+void Pacer::anchor(pc::Nanos now) {
+  wall_anchor_ = Clock::now();
+  virtual_anchor_ = now;
+}
+
+void Pacer::hold(pc::Nanos now, bool watch, const std::function<void()>& on_input) {
+  auto target = wall_for(now);
+  const auto wall = Clock::now();
+  if (wall - target > std::chrono::nanoseconds(kMaxLagNs)) {
+    wall_anchor_ = wall;
+    virtual_anchor_ = now;
+    target = wall;
+  }
+  if (wait_.wait_until(target, wall, watch)) {
+    on_input();
+    std::this_thread::sleep_until(target);
+  }
+}
+
+bool Pacer::wait_ahead(pc::Nanos until, pc::Nanos ahead) {
+  const Clock::time_point wall = Clock::now();
+  const Clock::time_point deadline = wall_for(until - ahead);
+  if (deadline <= wall) return false;
+  return wait_.wait_until(deadline, wall, true);
+}
+
+pc::Nanos Pacer::reached() const {
+  return virtual_anchor_ + std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - wall_anchor_).count();
+}
+
+}  // namespace host::window
