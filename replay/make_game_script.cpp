@@ -2,7 +2,8 @@
 // a steady typist would play it, for the whole-game tests, the golden
 // replays, the soak and the benchmarks:
 //
-//   make_game_script [--lose] [--name NAME] [--shots DIR] [--levels N] LEV1.DAT
+//   make_game_script [--lose] [--name NAME] [--shots DIR] [--levels N]
+//                    [--rtc "YYYY-MM-DD HH:MM:SS"] LEV1.DAT
 //
 // The game is started from the main menu once the intro is over (1, then
 // Space at the start prompt). For each level the typist types every key of
@@ -21,7 +22,8 @@
 // --shots DIR adds screenshots: levelN.png 5 s into each level, promptN.png
 // when the window of level N ends (the prompt, or after the last level the
 // ended game), name.png (the name typed, before Enter), menu.png (the main
-// menu again); with --lose, banner.png and menu.png.
+// menu again); with --lose, banner.png and menu.png. --rtc starts the
+// script with the battery clock, as a recorded session does.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -41,7 +43,7 @@ constexpr long kLevelWindowMs = 24000;    // longer than a level typed this way 
 constexpr long kLevelShotMs = 5000;
 
 int usage() {
-  std::cerr << "usage: make_game_script [--lose] [--name NAME] [--shots DIR] [--levels N] LEV1.DAT\n";
+  std::cerr << "usage: make_game_script [--lose] [--name NAME] [--shots DIR] [--levels N] [--rtc TIME] LEV1.DAT\n";
   return 2;
 }
 
@@ -59,6 +61,7 @@ int main(int argc, char** argv) {
   std::string shots;
   int levels = kLevels;
   std::string levels_file;
+  std::string rtc;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--lose") {
@@ -67,6 +70,8 @@ int main(int argc, char** argv) {
       name = argv[++i];
     } else if (arg == "--shots" && i + 1 < argc) {
       shots = argv[++i];
+    } else if (arg == "--rtc" && i + 1 < argc) {
+      rtc = argv[++i];
     } else if (arg == "--levels" && i + 1 < argc) {
       levels = std::atoi(argv[++i]);
       if (levels < 1 || levels > kLevels) return usage();
@@ -100,6 +105,7 @@ int main(int argc, char** argv) {
 
   std::printf("# A whole game as a steady typist plays it (written by make_game_script%s)\n",
               lose ? " --lose" : "");
+  if (!rtc.empty()) line(0, "rtc " + rtc);
   line(kMenuAfterIntroMs, "key 1");
   line(t + kStartPromptMs, "key Space");
   if (lose) {
