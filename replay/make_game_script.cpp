@@ -98,6 +98,8 @@ int main(int argc, char** argv) {
   auto line = [&t](long at, const std::string& action) {
     std::printf("%ld %s\n", at, action.c_str());
     t = at;
+    // A typed text's keys follow 10 ms apart: the next line comes after its last.
+    if (action.rfind("type ", 0) == 0) t += 10 * static_cast<long>(action.size() - 6);
   };
   auto shot = [&](long at, const std::string& file) {
     if (!shots.empty()) line(at, "shot " + shots + "/" + file);
@@ -143,7 +145,7 @@ int main(int argc, char** argv) {
   line(t + 3000, "key Backspace");
   for (int i = 0; i < 24; ++i) line(t + 20, "key Backspace");
   line(t + 100, "type " + name);
-  shot(t + 10 * static_cast<long>(name.size()) + 500, "name.png");
+  shot(t + 500, "name.png");
   line(t + 100, "key Enter");
   shot(t + 4000, "menu.png");
   line(t + 100, "key Esc");

@@ -69,8 +69,8 @@ struct BreakRun {
     m.scheduler().schedule(brk, run.break_at);
   }
   pc::Nanos first_tmp = pc::kNever, last_tmp = pc::kNever;
+  pc::Scheduler::SourceId look = -1;
   if (run.probe_from != pc::kNever) {
-    pc::Scheduler::SourceId look = -1;
     look = m.scheduler().add_source([&] {
       if (fs::exists(run.dir / "HI_SCORE.TMP")) {
         if (first_tmp == pc::kNever) first_tmp = m.now();
