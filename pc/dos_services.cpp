@@ -329,6 +329,24 @@ void DosServices::int21(Registers& regs) {
 
 // ---- Files ----
 
+namespace {
+
+// The read-only attribute of a host file, or of the folder: no write
+// permission for its owner. It holds for every user, root included, as it
+// does on DOS: a read-only file is not written, replaced or removed, and a
+// read-only folder gets no new file and loses none, so that a player who
+// locks the hall of fame keeps it as it is.
+bool read_only(const std::filesystem::file_status& status) {
+  return (status.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
+}
+bool read_only(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  return !ec && read_only(status);
+}
+
+}  // namespace
+
 std::filesystem::path DosServices::host_path(const char* name) const {
   if (!name || !plain_file_name(name)) return {};
   const std::filesystem::path& dir = machine_.config().directory;
@@ -353,6 +371,9 @@ std::FILE* DosServices::open_file(const char* name, const char* mode) {
     return nullptr;
   }
   const bool update = std::strchr(mode + 1, '+') != nullptr;
+  if (mode[0] != 'r' || update) {
+    if (std::filesystem::exists(status) ? read_only(status) : read_only(path.parent_path())) return nullptr;
+  }
   const bool binary = std::strchr(mode + 1, 'b') != nullptr;
   std::string stream_mode(1, mode[0]);
   if (update) stream_mode += '+';
@@ -401,6 +422,8 @@ bool DosServices::rename_file(const char* from, const char* to) {
   if (!std::filesystem::is_regular_file(std::filesystem::status(source, ec))) return false;
   const auto target_status = std::filesystem::status(target, ec);
   if (std::filesystem::exists(target_status) && !std::filesystem::is_regular_file(target_status)) return false;
+  if (read_only(source.parent_path()) || (std::filesystem::exists(target_status) && read_only(target_status)))
+    return false;
   // The data first, then the name: after a power cut the target holds the
   // old file or the complete new one.
   if (!sync_host(source, O_RDONLY)) return false;
@@ -414,7 +437,8 @@ bool DosServices::remove_file(const char* name) {
   const std::filesystem::path path = host_path(name);
   if (path.empty()) return false;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(std::filesystem::status(path, ec))) return false;
+  const auto status = std::filesystem::status(path, ec);
+  if (!std::filesystem::is_regular_file(status) || read_only(status) || read_only(path.parent_path())) return false;
   return std::filesystem::remove(path, ec) && !ec;
 }
 

@@ -165,4 +165,37 @@ TEST_F(RuntimeFilesTest, RenameReplacesAnExistingFileInOneStepAndRemoveDeletes) 
   EXPECT_TRUE(fs::is_directory(dir / "inner"));
 }
 
+TEST_F(RuntimeFilesTest, AReadOnlyFileOrFolderIsNeitherWrittenNorReplacedForAnyUser) {
+  // The owner's write permission is the read-only attribute, kept for root
+  // too (who would otherwise write through it).
+  write_host("HI_SCORE.DAT", "kept\r\n");
+  write_host("HI_SCORE.TMP", "new\r\n");
+  fs::permissions(dir / "HI_SCORE.DAT", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  EXPECT_EQ(dos::fopen("HI_SCORE.DAT", "w"), nullptr);
+  EXPECT_EQ(dos::fopen("HI_SCORE.DAT", "a"), nullptr);
+  EXPECT_EQ(dos::fopen("HI_SCORE.DAT", "r+"), nullptr);
+  EXPECT_EQ(dos::rename("HI_SCORE.TMP", "HI_SCORE.DAT"), -1);
+  EXPECT_EQ(dos::remove("HI_SCORE.DAT"), -1);
+  EXPECT_EQ(read_host("HI_SCORE.DAT"), "kept\r\n");
+  dos::FILE* read = dos::fopen("HI_SCORE.DAT", "r");
+  ASSERT_NE(read, nullptr) << "it still reads";
+  dos::fclose(read);
+
+  // A read-only folder: no new file in it, none renamed or removed; an
+  // existing writable file can still be written in place.
+  fs::permissions(dir / "HI_SCORE.DAT", fs::perms::owner_write, fs::perm_options::add);
+  fs::permissions(dir, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  EXPECT_EQ(dos::fopen("NEW.DAT", "w"), nullptr);
+  EXPECT_EQ(dos::rename("HI_SCORE.TMP", "HI_SCORE.DAT"), -1);
+  EXPECT_EQ(dos::remove("HI_SCORE.TMP"), -1);
+  dos::FILE* write = dos::fopen("HI_SCORE.TMP", "w");
+  EXPECT_NE(write, nullptr);
+  if (write) dos::fclose(write);
+  fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_FALSE(fs::exists(dir / "NEW.DAT"));
+  EXPECT_EQ(read_host("HI_SCORE.DAT"), "kept\r\n");
+}
+
 }  // namespace

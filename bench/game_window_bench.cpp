@@ -1,0 +1,121 @@
+// The game in its window under Xvfb at the default size (960x720), in real
+// time, as a player meets it: the main menu waiting (10 s), the start
+// prompt waiting (10 s), then level play with keys typed steadily, 40 ms
+// apart (20 s). Prints the CPU share of one core of the brelk-attack
+// process in each phase and its peak memory (VmHWM), three runs, and the
+// median of each figure.
+//
+//   build/bench/game_window_bench
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/window/x_display.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// The process's CPU time so far (user and system), in seconds.
+double cpu_seconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) stime = std::stol(field);
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+long peak_kib(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+struct Phase {
+  const char* name;
+  double from_s, to_s;  // since the program started
+  double goal_percent;
+};
+const Phase kPhases[] = {{"main menu", 10, 20, 0.5}, {"start prompt", 23, 33, 0.5}, {"play", 36, 56, 3.0}};
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  window_test::VirtualDisplay display;
+  if (!display.ok()) {
+    std::cerr << "game_window_bench: no virtual display: " << display.error() << "\n";
+    return 1;
+  }
+  const fs::path dir = fs::temp_directory_path() / ("brelk-window-bench-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "game");
+  std::string script = "0 rtc 1995-06-01 12:00:00\n20000 key 1\n33000 key Space\n";
+  const std::string keys = "asdfghjkl;";
+  long t = 34000;
+  for (int i = 0; t < 57000; ++i, t += 40) {
+    script += std::to_string(t) + " key " + keys[static_cast<std::size_t>(i) % keys.size()] + "\n";
+    if (i % 25 == 24) script += std::to_string(t + 20) + " key Space\n";  // a between-level prompt, if one is up
+  }
+  script += "58000 key Ctrl+Break\n";
+  std::ofstream(dir / "bench.keys") << script;
+
+  constexpr int kRuns = 3;
+  std::vector<std::vector<double>> shares(std::size(kPhases));
+  std::vector<double> peaks;
+  for (int run = 0; run < kRuns; ++run) {
+    fs::remove_all(dir / "game");
+    fs::create_directories(dir / "game");
+    fs::copy_file(fs::path(BRELK_SOURCE_DIR) / "data" / "lev1.dat", dir / "game" / "lev1.dat");
+    const auto start = Clock::now();
+    window_test::Child child({BRELK_ATTACK_BINARY, "--dir", (dir / "game").string(), "--keys",
+                              (dir / "bench.keys").string()},
+                             {{"DISPLAY", display.name()}, {"SDL_AUDIODRIVER", "dummy"}}, dir, {"WAYLAND_DISPLAY"});
+    std::printf("run %d:", run + 1);
+    for (std::size_t p = 0; p < std::size(kPhases); ++p) {
+      std::this_thread::sleep_until(start + std::chrono::milliseconds(static_cast<long>(kPhases[p].from_s * 1000)));
+      const double cpu0 = cpu_seconds(child.pid());
+      std::this_thread::sleep_until(start + std::chrono::milliseconds(static_cast<long>(kPhases[p].to_s * 1000)));
+      const double cpu1 = cpu_seconds(child.pid());
+      const double share = 100.0 * (cpu1 - cpu0) / (kPhases[p].to_s - kPhases[p].from_s);
+      shares[p].push_back(share);
+      std::printf(" %s %.2f %%,", kPhases[p].name, share);
+    }
+    const long peak = peak_kib(child.pid());
+    peaks.push_back(static_cast<double>(peak) / 1024.0);
+    std::printf(" peak memory %.1f MB\n", peaks.back());
+    const window_test::ProcessResult result = child.wait(std::chrono::seconds(10));
+    if (result.exit_code != 0) {
+      std::cerr << "game_window_bench: the game ended with code " << result.exit_code << ": " << result.err << "\n";
+      return 1;
+    }
+  }
+  fs::remove_all(dir);
+  std::printf("median of %d runs at 960x720:", kRuns);
+  for (std::size_t p = 0; p < std::size(kPhases); ++p)
+    std::printf(" %s %.2f %% (goal: at most %.1f %%),", kPhases[p].name, median(shares[p]), kPhases[p].goal_percent);
+  std::printf(" peak memory %.1f MB (goal: at most 40 MB)\n", median(peaks));
+  return 0;
+}
