@@ -11,9 +11,12 @@
 // with the median and the largest.
 //
 //   build/bench/input_delay
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -70,7 +73,13 @@ struct Press {
 int main() {
   const host::ParsedScript parsed = host::parse_key_script("0 rtc 1995-06-01 12:00:00\n9100 key 1\n12100 key Space\n");
   host::SessionSettings settings;
-  settings.machine.directory = BRELK_SOURCE_DIR "/data";  // lev1.dat is read, nothing is written during play
+  // A game folder of its own with the shipped level script: a game that
+  // ends writes its hall of fame there.
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("brelk-input-delay-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  fs::copy_file(BRELK_SOURCE_DIR "/data/lev1.dat", folder / "lev1.dat", fs::copy_options::overwrite_existing);
+  settings.machine.directory = folder;
   settings.machine.rtc_start = *parsed.script->rtc;
   settings.events = parsed.script->events;
   settings.stop_after = kFirstKey + (kKeys + 2) * kSpacing;
@@ -163,6 +172,7 @@ int main() {
   });
 
   const int code = session.run(brelk::main);
+  fs::remove_all(folder);
   if (code != host::kExitStopped) {
     std::cerr << "input_delay: the program ended with code " << code << ": " << err.str();
     return 1;
