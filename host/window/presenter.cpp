@@ -36,7 +36,14 @@ std::vector<bool> changed_rows(const pc::Picture& shown, const pc::Picture& next
   return changed;
 }
 
-bool find_changed_rows(const pc::Picture& shown, const pc::Picture& next, std::vector<bool>& changed) {
+ColourSet colours_of(const std::uint8_t* row, std::size_t width) {
+  ColourSet set;
+  for (std::size_t x = 0; x < width; ++x) set.add(row[x]);
+  return set;
+}
+
+bool find_changed_rows(const pc::Picture& shown, const pc::Picture& next, std::vector<bool>& changed,
+                       const std::vector<ColourSet>* shown_colours) {
   const auto rows = static_cast<std::size_t>(std::max(next.height, 0));
   if (shown.width != next.width || shown.height != next.height ||
       shown.pixels.size() != next.pixels.size()) {
@@ -45,10 +52,13 @@ bool find_changed_rows(const pc::Picture& shown, const pc::Picture& next, std::v
   }
   changed.assign(rows, false);
   const bool any_colour = shown.palette != next.palette;
-  std::array<bool, 256> colour_changed{};
+  ColourSet colour_changed;
   if (any_colour) {
-    for (std::size_t i = 0; i < 256; ++i) colour_changed[i] = shown.palette[i] != next.palette[i];
+    for (std::size_t i = 0; i < 256; ++i) {
+      if (shown.palette[i] != next.palette[i]) colour_changed.add(static_cast<std::uint8_t>(i));
+    }
   }
+  const bool use_sets = shown_colours && shown_colours->size() == rows;
   bool any = false;
   const auto width = static_cast<std::size_t>(next.width);
   for (std::size_t y = 0; y < rows; ++y) {
@@ -56,7 +66,8 @@ bool find_changed_rows(const pc::Picture& shown, const pc::Picture& next, std::v
     const std::uint8_t* b = next.pixels.data() + y * width;
     bool row = std::memcmp(a, b, width) != 0;
     if (!row && any_colour) {
-      for (std::size_t x = 0; x < width && !row; ++x) row = colour_changed[b[x]];
+      // The pixels are as shown: the row changes if it uses a changed entry.
+      row = use_sets ? (*shown_colours)[y].meets(colour_changed) : colours_of(b, width).meets(colour_changed);
     }
     changed[y] = row;
     any = any || row;
@@ -80,18 +91,26 @@ bool Presenter::present(const pc::Picture& picture) {
   std::vector<bool>& rows = rows_;
   if (whole) {
     rows.assign(static_cast<std::size_t>(picture.height), true);
-  } else if (!find_changed_rows(shown_, picture, rows)) {
+  } else if (!find_changed_rows(shown_, picture, rows, &shown_colours_)) {
     return false;
   }
   draw_rows(picture, rows, whole);
-  // Keep what is now on screen. Only changed rows need copying.
+  // Keep what is now on screen, and the entries each row uses. Only changed
+  // rows need copying.
+  const auto w = static_cast<std::size_t>(picture.width);
   if (whole) {
     shown_ = picture;
+    shown_colours_.resize(rows.size());
+    for (std::size_t y = 0; y < rows.size(); ++y) shown_colours_[y] = colours_of(picture.pixels.data() + y * w, w);
   } else {
     shown_.palette = picture.palette;
-    const auto w = static_cast<std::size_t>(picture.width);
     for (std::size_t y = 0; y < rows.size(); ++y) {
-      if (rows[y]) std::memcpy(shown_.pixels.data() + y * w, picture.pixels.data() + y * w, w);
+      if (!rows[y]) continue;
+      const std::uint8_t* src = picture.pixels.data() + y * w;
+      std::uint8_t* dst = shown_.pixels.data() + y * w;
+      if (std::memcmp(dst, src, w) == 0) continue;  // changed by the palette alone
+      std::memcpy(dst, src, w);
+      shown_colours_[y] = colours_of(src, w);
     }
   }
   have_shown_ = true;
@@ -234,12 +253,14 @@ void Presenter::draw_head_row(const std::uint8_t* src, Uint32* head) const {
 
 void Presenter::map_palette(const pc::Picture& picture, const SDL_PixelFormat* format) {
   if (mapped_valid_ && mapped_from_ == picture.palette) return;
+  // Only the entries whose colour changed, unless the format is new.
   for (std::size_t i = 0; i < 256; ++i) {
     const std::uint32_t rgb = picture.palette[i];
+    if (mapped_valid_ && mapped_from_[i] == rgb) continue;
     mapped_palette_[i] = SDL_MapRGB(format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
                                     static_cast<Uint8>(rgb));
+    mapped_from_[i] = rgb;
   }
-  mapped_from_ = picture.palette;
   mapped_valid_ = true;
 }
 

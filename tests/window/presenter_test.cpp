@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <utility>
 #include <vector>
 
@@ -152,6 +154,87 @@ TEST_F(PresenterOnSurface, EveryWindowPixelShowsItsNearestPicturePixel) {
         const std::uint8_t index = pic.pixels[static_cast<std::size_t>(ys[static_cast<std::size_t>(by)] * 320 +
                                                                        xs[static_cast<std::size_t>(bx)])];
         ASSERT_EQ(shown(box.x + bx, box.y + by), pic.palette[index] & 0xFFFFFF) << w << "x" << h << " at " << bx << "," << by;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// After each change, exactly the window rows showing a changed picture row
+// are drawn (the others keep a marker painted over the whole surface), and
+// those rows show what a full redraw of the picture shows. The cases follow
+// each other on one presenter, so a row's palette entries must be tracked as
+// its pixels change.
+TEST_F(PresenterOnSurface, OnlyChangedRowsAreDrawnAndTheyMatchAFullRedraw) {
+  host::window::Presenter presenter(window_);
+  pc::Picture pic;
+  pic.width = 320;
+  pic.height = 200;
+  pic.pixels.assign(320 * 200, 1);
+  for (int y = 10; y < 13; ++y) {
+    for (int x = 100; x < 140; ++x) pic.pixels[static_cast<std::size_t>(y * 320 + x)] = 5;  // rows 10-12 use entry 5
+  }
+  for (int i = 0; i < 256; ++i) pic.palette[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(i * 0x030201);
+  ASSERT_TRUE(presenter.present(pic));
+
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  const host::window::Rect box = host::window::letterbox(s->w, s->h);
+  const std::vector<int> ys = host::window::nearest_map(200, box.h);
+  const Uint32 marker = SDL_MapRGB(s->format, 0x12, 0x34, 0x56);
+  auto paint_marker = [&] {
+    for (int y = 0; y < s->h; ++y) {
+      auto* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch);
+      std::fill(row, row + s->w, marker);
+    }
+  };
+  auto surface_copy = [&] {
+    std::vector<std::uint32_t> all;
+    for (int y = 0; y < s->h; ++y) {
+      for (int x = 0; x < s->w; ++x) all.push_back(shown(x, y));
+    }
+    return all;
+  };
+  ASSERT_EQ(s->format->BytesPerPixel, 4);
+
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, std::uint8_t>> pixels;   // (index into pixels, new DAC index)
+    std::vector<std::pair<int, std::uint32_t>> colours;  // (DAC entry, new colour)
+    std::vector<int> rows;                              // the picture rows that must be drawn
+  };
+  const Case cases[] = {
+      {"pixels in two rows", {{3 * 320 + 7, 9}, {150 * 320 + 319, 2}}, {}, {3, 150}},
+      {"an entry only rows 10-12 use", {}, {{5, 0xFF0000}}, {10, 11, 12}},
+      {"an entry no row uses", {}, {{200, 0x00FF00}}, {}},
+      {"row 150 now uses entry 2: its colour changes", {}, {{2, 0x0000FF}}, {150}},
+      {"a pixel of row 10, and row 40 takes up entry 5", {{10 * 320 + 100, 1}, {40 * 320, 5}}, {}, {10, 40}},
+      {"both at once", {{199 * 320, 7}}, {{9, 0xFFFFFF}, {5, 0x00FFFF}}, {3, 10, 11, 12, 40, 199}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [at, index] : c.pixels) pic.pixels[static_cast<std::size_t>(at)] = index;
+    for (const auto& [entry, rgb] : c.colours) pic.palette[static_cast<std::size_t>(entry)] = rgb;
+    paint_marker();
+    EXPECT_EQ(presenter.present(pic), !c.rows.empty());
+    const std::vector<std::uint32_t> drawn = surface_copy();
+    // The window as a fresh presenter draws the picture whole (which also
+    // puts back what the marker covered, so the window shows what `presenter`
+    // takes to be shown, without a full redraw of its own).
+    host::window::Presenter fresh(window_);
+    ASSERT_TRUE(fresh.present(pic));
+    const std::vector<std::uint32_t> full = surface_copy();
+    for (int y = 0; y < s->h; ++y) {
+      const bool in_box = y >= box.y && y < box.y + box.h;
+      const int py = in_box ? ys[static_cast<std::size_t>(y - box.y)] : -1;
+      const bool row_drawn = in_box && std::find(c.rows.begin(), c.rows.end(), py) != c.rows.end();
+      for (int x = 0; x < s->w; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y * s->w + x);
+        const bool pixel_drawn = row_drawn && x >= box.x && x < box.x + box.w;
+        ASSERT_EQ(drawn[i], pixel_drawn ? full[i] : 0x123456u)
+            << "window pixel " << x << "," << y << " (picture row " << py << ")";
       }
     }
   }
