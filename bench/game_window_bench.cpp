@@ -19,28 +19,13 @@
 #include <thread>
 #include <vector>
 
+#include "bench/process_stats.h"
 #include "tests/window/x_display.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-// The process's CPU time so far (user and system), in seconds.
-double cpu_seconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::size_t close = text.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream fields(text.substr(close + 2));
-  std::string field;
-  long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) utime = std::stol(field);
-    if (i == 15) stime = std::stol(field);
-  }
-  return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
 
 long peak_kib(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
@@ -96,9 +81,9 @@ int main() {
     std::printf("run %d:", run + 1);
     for (std::size_t p = 0; p < std::size(kPhases); ++p) {
       std::this_thread::sleep_until(start + std::chrono::milliseconds(static_cast<long>(kPhases[p].from_s * 1000)));
-      const double cpu0 = cpu_seconds(child.pid());
+      const double cpu0 = bench::cpu_seconds(child.pid());
       std::this_thread::sleep_until(start + std::chrono::milliseconds(static_cast<long>(kPhases[p].to_s * 1000)));
-      const double cpu1 = cpu_seconds(child.pid());
+      const double cpu1 = bench::cpu_seconds(child.pid());
       const double share = 100.0 * (cpu1 - cpu0) / (kPhases[p].to_s - kPhases[p].from_s);
       shares[p].push_back(share);
       std::printf(" %s %.2f %%,", kPhases[p].name, share);

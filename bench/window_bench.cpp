@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/process_stats.h"
 #include "host/options.h"
 #include "host/window/window.h"
 #include "pc/machine.h"
@@ -139,25 +140,6 @@ int bench_program() {
   return 0;
 }
 
-struct CpuSample {
-  double seconds = 0;
-};
-
-double cpu_seconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto close = text.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream fields(text.substr(close + 2));
-  std::string f;
-  long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> f; ++i) {
-    if (i == 14) utime = std::stol(f);
-    if (i == 15) stime = std::stol(f);
-  }
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 std::string status_field(pid_t pid, const std::string& key) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   std::string line;
@@ -235,10 +217,10 @@ int main(int argc, char** argv) {
     const auto from = first_frame + std::chrono::milliseconds(phase * kPhaseMs + 1000);
     const auto to = first_frame + std::chrono::milliseconds(phase * kPhaseMs + kPhaseMs - 1000);
     std::this_thread::sleep_until(from);
-    const double c0 = cpu_seconds(child);
+    const double c0 = bench::cpu_seconds(child);
     const auto w0 = Clock::now();
     std::this_thread::sleep_until(to);
-    const double c1 = cpu_seconds(child);
+    const double c1 = bench::cpu_seconds(child);
     const double wall = std::chrono::duration<double>(Clock::now() - w0).count();
     share[phase] = (c1 - c0) / wall * 100.0;
   }

@@ -4,7 +4,6 @@
 // through to the between-level prompt, and a game left to the bombs until
 // the game-over banner, each checked on the screenshots a player would see.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,41 +15,19 @@
 #include <string>
 #include <vector>
 
+#include "tests/core/game_run_support.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Rgb {
-  int width = 0, height = 0;
-  std::vector<unsigned char> bytes;
-  unsigned rgb(int x, int y) const {
-    const unsigned char* p = &bytes[static_cast<std::size_t>((y * width + x) * 3)];
-    return (unsigned{p[0]} << 16) | (unsigned{p[1]} << 8) | p[2];
-  }
-  int count(int x0, int y0, int x1, int y1, unsigned colour) const {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) n += rgb(x, y) == colour;
-    return n;
-  }
-};
-
-Rgb read_png(const fs::path& path) {
-  Rgb out;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
-  image.format = PNG_FORMAT_RGB;
-  out.bytes.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, out.bytes.data(), 0, nullptr)) return {};
-  out.width = static_cast<int>(image.width);
-  out.height = static_cast<int>(image.height);
-  return out;
-}
+using Rgb = game_run::Shot;
+using game_run::kGold;
+using game_run::kYellow;
+using game_run::read_file;
+using game_run::read_png;
 
 // The DAC colours as the screenshots show them (v << 2 | v >> 4).
-constexpr unsigned kYellow = 0xFFFF55;     // entry 14, prompt text
-constexpr unsigned kGold = 0xF3F33C;       // entry 17, the banner
 constexpr unsigned kBombBody = 0x555555;   // entry 8
 constexpr unsigned kKeyGreen = 0x00AA00;   // a key whose lowest bomb is in the top band
 
@@ -72,9 +49,7 @@ struct WholeGameTest : ::testing::Test {
   static constexpr const char* kNameAndQuit = "+3000 key Enter\n+3000 key Esc\n";
   void TearDown() override { fs::remove_all(dir); }
   std::string level_one() {
-    std::ifstream in(dir / "lev1.dat");
-    std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return s.substr(0, 98);
+    return read_file(dir / "lev1.dat").substr(0, 98);
   }
   // Runs the program on `script`; returns its exit code, its output in `output`.
   int run(const std::string& script) {
@@ -83,8 +58,7 @@ struct WholeGameTest : ::testing::Test {
                                 " --rtc '1995-06-01 12:00:00' --keys " + (dir / "game.keys").string() + " > " +
                                 (dir / "out.txt").string() + " 2>&1";
     const int status = std::system(command.c_str());
-    std::ifstream in(dir / "out.txt");
-    output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    output = read_file(dir / "out.txt");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   Rgb shot(const char* name) { return read_png(dir / name); }
@@ -119,8 +93,7 @@ TEST_F(WholeGameTest, LevelOneTypedThroughToTheBetweenLevelPrompt) {
 }
 
 TEST_F(WholeGameTest, AllTwelveLevelsTypedThroughAndTheGameEndsAfterTheLast) {
-  std::ifstream in(dir / "lev1.dat");
-  const std::string levels((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string levels = read_file(dir / "lev1.dat");
   std::string script = "9100 key 1\n+3000 key Space\n";
   for (int level = 1; level <= 12; ++level) {
     for (int i = 0; i < 98; ++i) script += std::string("+150 key ") + levels[static_cast<std::size_t>((level - 1) * 98 + i)] + "\n";

@@ -4,7 +4,6 @@
 // program itself, so every run is a fresh program.
 #include <gtest/gtest.h>
 
-#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,40 +19,14 @@
 #include "host/headless.h"
 #include "host/program.h"
 #include "tests/core/fresh_program.h"
+#include "tests/core/game_run_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// An RGB picture read back from a screenshot.
-struct Rgb {
-  int width = 0, height = 0;
-  std::vector<unsigned char> bytes;  // 3 per pixel
-  unsigned rgb(int x, int y) const {
-    const unsigned char* p = &bytes[static_cast<std::size_t>((y * width + x) * 3)];
-    return (unsigned{p[0]} << 16) | (unsigned{p[1]} << 8) | p[2];
-  }
-};
-
-Rgb read_png(const fs::path& path) {
-  Rgb out;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
-  image.format = PNG_FORMAT_RGB;
-  out.bytes.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, out.bytes.data(), 0, nullptr)) return {};
-  out.width = static_cast<int>(image.width);
-  out.height = static_cast<int>(image.height);
-  return out;
-}
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using Rgb = game_run::Shot;
+using game_run::read_png;
 
 struct RunResult {
   int code = -1;
@@ -82,8 +55,8 @@ struct WholeProgramTest : ::testing::Test {
     RunResult r;
     int status = 0;
     if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.code = WEXITSTATUS(status);
-    r.out = read_text(out);
-    r.err = read_text(err);
+    r.out = game_run::read_file(out);
+    r.err = game_run::read_file(err);
     return r;
   }
   void SetUp() override {
@@ -117,15 +90,9 @@ TEST_F(WholeProgramTest, IntroFadesInHoldsFadesOutAndTheProgramEndsWithTheExitFr
 
   // Full brightness: the title in the BIOS green (0, 42, 0) -> 00AA00, the
   // version in yellow (63, 63, 21) -> FFFF55, stars in grey, nothing else.
-  auto count = [](const Rgb& picture, int x0, int y0, int x1, int y1, unsigned colour) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) n += picture.rgb(x, y) == colour;
-    return n;
-  };
-  EXPECT_GT(count(bright, 14 * 8, 5 * 8, 26 * 8, 6 * 8, 0x00AA00), 40) << "title on row 5";
-  EXPECT_GT(count(bright, 14 * 8, 16 * 8, 25 * 8, 17 * 8, 0xFFFF55), 30) << "version on row 16";
-  EXPECT_GT(count(bright, 0, 0, 320, 192, 0xAAAAAA) + count(bright, 0, 0, 320, 192, 0x555555), 5) << "stars";
+  EXPECT_GT(bright.count(14 * 8, 5 * 8, 26 * 8, 6 * 8, 0x00AA00), 40) << "title on row 5";
+  EXPECT_GT(bright.count(14 * 8, 16 * 8, 25 * 8, 17 * 8, 0xFFFF55), 30) << "version on row 16";
+  EXPECT_GT(bright.count(0, 0, 320, 192, 0xAAAAAA) + bright.count(0, 0, 320, 192, 0x555555), 5) << "stars";
   int other = 0;
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; ++x) {
@@ -144,7 +111,7 @@ TEST_F(WholeProgramTest, IntroFadesInHoldsFadesOutAndTheProgramEndsWithTheExitFr
   EXPECT_GT(dim_green, 40);
 
   // Faded out: black all over.
-  EXPECT_EQ(count(faded, 0, 0, 320, 200, 0x000000), 320 * 200);
+  EXPECT_EQ(faded.count(0, 0, 320, 200, 0x000000), 320 * 200);
 
   // The text screen the program leaves: the exit frame and its first line.
   const std::string screen = run.out;
