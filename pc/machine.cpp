@@ -86,6 +86,7 @@ void Machine::advance_to(Nanos t) {
 }
 
 Nanos Machine::consult_idle_hook(Nanos limit, Nanos until) {
+  idle_until_ = until;
   idle_hook_(limit);
   const Nanos next_event = scheduler_.next_time();
   return until < next_event ? until : next_event;

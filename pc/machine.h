@@ -132,6 +132,15 @@ class Machine {
   // at them. Results are the same with or without a hook.
   static constexpr Nanos kIdleJumpThreshold = 1 * kNanosPerMilli;
   void set_idle_hook(std::function<void(Nanos until)> hook) { idle_hook_ = std::move(hook); }
+  // Inside the idle hook: how long the program stays idle with nothing but
+  // frame ends coming (the frame listeners' event) - the end of the
+  // program's own wait or the next other event, whichever comes first. The
+  // picture cannot change before then but for what the adapter does by
+  // itself (Vga::picture_steady_until).
+  Nanos idle_horizon() const {
+    const Nanos other = scheduler_.next_time_except(frame_source_);
+    return idle_until_ < other ? idle_until_ : other;
+  }
 
   // ---- Port bus (each access is a safe point of kPortAccessCost) ----
   std::uint8_t in(std::uint16_t port) { return port == 0x3DA ? read_status1() : read_other(port); }
@@ -261,6 +270,7 @@ class Machine {
   std::uint64_t poll_key_ = 0;
   std::uint64_t interrupts_serviced_ = 0;
   std::function<void(Nanos)> idle_hook_;
+  Nanos idle_until_ = 0;  // the program's own wait, while the idle hook runs
 
   // Frame listeners and the event at the next end of active display, kept
   // scheduled while there are listeners.

@@ -25,6 +25,14 @@ void Scheduler::cancel(SourceId id) {
 
 Nanos Scheduler::pending(SourceId id) const { return sources_[static_cast<std::size_t>(id)].at; }
 
+Nanos Scheduler::next_time_except(SourceId id) const {
+  Nanos earliest = kNever;
+  for (std::size_t i = 0; i < sources_.size(); ++i) {
+    if (static_cast<SourceId>(i) != id && sources_[i].at < earliest) earliest = sources_[i].at;
+  }
+  return earliest;
+}
+
 bool Scheduler::fire_next_due(Nanos t) {
   if (next_time_ > t) return false;
   for (auto& source : sources_) {

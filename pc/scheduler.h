@@ -25,6 +25,8 @@ class Scheduler {
 
   // Earliest pending time over all sources, kNever if none.
   Nanos next_time() const { return next_time_; }
+  // Earliest pending time over all sources but `id`, kNever if none.
+  Nanos next_time_except(SourceId id) const;
 
   // Fires the earliest source due at or before `t`; returns false if none is.
   // Ties go to the source registered first.

@@ -20,9 +20,28 @@ EventWait::EventWait(SDL_Window* window) {
   if (window && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11 &&
       info.info.x11.display) {
     fd_ = ConnectionNumber(info.info.x11.display);
+    display_ = info.info.x11.display;
+    // Xlib's count of the events it has read already, from the library SDL
+    // has loaded (the program does not link Xlib itself).
+    xlib_ = SDL_LoadObject("libX11.so.6");
+    if (xlib_) events_queued_ = reinterpret_cast<EventsQueued>(SDL_LoadFunction(xlib_, "XEventsQueued"));
   }
 #else
   (void)window;
+#endif
+}
+
+EventWait::~EventWait() {
+  if (xlib_) SDL_UnloadObject(xlib_);
+}
+
+bool EventWait::events_waiting() const {
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+  if (!display_ || !events_queued_) return true;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  return events_queued_(display_, QueuedAlready) > 0;
+#else
+  return true;
 #endif
 }
 

@@ -19,9 +19,18 @@ class EventWait {
  public:
   // Finds the connection behind `window` (X11 only).
   explicit EventWait(SDL_Window* window);
+  ~EventWait();
+  EventWait(const EventWait&) = delete;
+  EventWait& operator=(const EventWait&) = delete;
 
   // Whether waits end when the window system has input.
   bool watches_connection() const { return fd_ >= 0; }
+
+  // Whether events may wait unseen by the connection's watch: already read
+  // off the connection (drawing reads the server's replies, and with them
+  // the events that came first) or queued in SDL. Reads nothing itself.
+  // Always true where waits do not watch the connection.
+  bool events_waiting() const;
 
   // Sleeps until `deadline` (`now` is the time now); returns true if it
   // ended early because the window system's connection has input (and
@@ -31,6 +40,10 @@ class EventWait {
 
  private:
   int fd_ = -1;
+  void* display_ = nullptr;  // the X11 display (Xlib kept out of this header)
+  using EventsQueued = int (*)(void* display, int mode);
+  EventsQueued events_queued_ = nullptr;
+  void* xlib_ = nullptr;
 };
 
 }  // namespace host::window

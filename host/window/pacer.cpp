@@ -7,6 +7,8 @@ namespace host::window {
 namespace {
 // Further behind than this, the wall clock is not chased.
 constexpr pc::Nanos kMaxLagNs = 250 * pc::kNanosPerMilli;
+// A wait that watched the window system this recently needs no new look.
+constexpr auto kFreshWatch = std::chrono::milliseconds(1);
 }  // namespace
 
 void Pacer::anchor(pc::Nanos now) {
@@ -22,6 +24,7 @@ void Pacer::hold(pc::Nanos now, bool watch, const std::function<void()>& on_inpu
     virtual_anchor_ = now;
     target = wall;
   }
+  if (target <= wall && wall - watched_to_ < kFreshWatch) return;
   if (wait_.wait_until(target, wall, watch)) {
     on_input();
     std::this_thread::sleep_until(target);
@@ -32,7 +35,9 @@ bool Pacer::wait_ahead(pc::Nanos until, pc::Nanos ahead) {
   const Clock::time_point wall = Clock::now();
   const Clock::time_point deadline = wall_for(until - ahead);
   if (deadline <= wall) return false;
-  return wait_.wait_until(deadline, wall, true);
+  if (wait_.wait_until(deadline, wall, true)) return true;
+  watched_to_ = deadline;
+  return false;
 }
 
 pc::Nanos Pacer::reached() const {

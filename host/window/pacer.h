@@ -25,6 +25,8 @@ class Pacer {
 
   // Waits until the wall clock reaches virtual time `now`. If the window
   // system has input meanwhile (and `watch`), calls `on_input` and waits on.
+  // A moment already reached looks for input only if no wait has watched
+  // for it just before.
   void hold(pc::Nanos now, bool watch, const std::function<void()>& on_input);
 
   // Waits while virtual time `until` is more than `ahead` in front of the
@@ -40,6 +42,7 @@ class Pacer {
 
  private:
   const EventWait& wait_;
+  Clock::time_point watched_to_{};  // the last wait watched the window system up to here
   Clock::time_point wall_anchor_{};
   pc::Nanos virtual_anchor_ = 0;
 };

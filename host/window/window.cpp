@@ -175,6 +175,12 @@ class KeyEntry {
 // the environment writes the virtual time (ns) of each new picture drawn to
 // FILE, one a line (redraws of the picture shown, after the window changed,
 // are not listed).
+//
+// A still screen: when the frame just shown was like the one before and
+// the program goes idle, the picture the adapter holds then is the picture
+// of every frame up to the idle horizon (Machine::idle_horizon). Those
+// frames need neither a look nor a wake-up of their own: the pacing sleeps
+// over them to the horizon, and they pass by without a scan.
 class FrameView {
  public:
   FrameView(pc::Machine& machine, SDL_Window* window, std::ostream& err)
@@ -184,12 +190,37 @@ class FrameView {
 
   // Draws the picture on the monitor at `now` if it changed; true if drawn.
   bool show(pc::Nanos now) {
+    if (still_at(now)) return false;
     // A picture as it was needs no look from the presenter: it has it already.
-    if (!machine_.vga().scan_out(now, picture_) && presented_) return false;
+    if (!machine_.vga().scan_out(now, picture_) && presented_) {
+      unchanged_ = true;
+      return false;
+    }
+    unchanged_ = false;
     const bool drawn = draw();
     if (drawn && log_.is_open()) log_ << now << '\n' << std::flush;
     return drawn;
   }
+  // A frame at `now` that is known to look like the one shown.
+  bool still_at(pc::Nanos now) const { return now < still_until_; }
+  // The program idles from `now` with nothing but frame ends before
+  // `horizon`: until when the frames are like the one shown (`now` if they
+  // may not be). Looks only when the last frame was unchanged.
+  pc::Nanos still_until(pc::Nanos now, pc::Nanos horizon) {
+    if (still_at(now)) return still_until_;
+    if (!unchanged_ || horizon <= now) return now;
+    if (machine_.vga().scan_out(now, picture_)) {
+      // Something changed since that frame: the next frame shows it.
+      unchanged_ = false;
+      presented_ = false;
+      return now;
+    }
+    still_until_ = std::min(horizon, machine_.vga().picture_steady_until(now));
+    return still_until_;
+  }
+  // Something other than a frame end is about to happen before the
+  // horizon (a key enters, the tick came forward): frames are looked at again.
+  void stir() { still_until_ = 0; }
   // The window needs a full redraw (resized, exposed, fullscreen): of the picture shown last.
   void redraw() {
     presenter_.invalidate();
@@ -217,7 +248,9 @@ class FrameView {
   bool first_frame_reported_ = false;
   Clock::time_point launched_{};
   pc::Picture picture_;
-  bool presented_ = false;  // picture_ has been given to the presenter
+  bool presented_ = false;        // picture_ has been given to the presenter
+  bool unchanged_ = false;        // the last frame looked at was like the one before
+  pc::Nanos still_until_ = 0;     // frames before this are like the one shown
   std::ofstream log_;
 };
 
@@ -263,8 +296,16 @@ class WindowRun {
 
   void tick() {
     const pc::Nanos now = machine_.now();
+    frames_.stir();
     presses_.clear();
     if (paced_) hold(now);
+    service(now);
+  }
+
+  // The tick's work: signals, the window's events, keys, sound; then the
+  // tick is due again one period on. A frame end that is drawn does it too,
+  // so that while frames come the tick needs no wake-up of its own.
+  void service(pc::Nanos now) {
     take_signals(now);
     if (!closed_ && (events_due_ || now - events_at_ >= kEventPeriodNs || !wait_.watches_connection())) {
       take_events(now);
@@ -300,13 +341,20 @@ class WindowRun {
   // wall clock is within kAheadNs of it, watching the window system; if the
   // player does something meanwhile, the tick comes forward to the virtual
   // millisecond the wall clock has reached, and the machine's jump stops there.
+  // On a still screen the sleep goes on over the frames to come, up to the
+  // first moment anything else can happen.
   void idle_until(pc::Nanos until) {
     if (!paced_ || closed_) return;
     idle_since_tick_ = true;
-    if (!pacer_.wait_ahead(until, kAheadNs)) return;
+    const pc::Nanos still = frames_.still_until(machine_.now(), machine_.idle_horizon());
+    const pc::Nanos wake = std::max(until, still);
+    if (!pacer_.wait_ahead(wake, kAheadNs)) return;
     const pc::Nanos at = whole_ms(std::max(pacer_.reached(), machine_.now() + 1));
-    if (at < until && at < machine_.scheduler().pending(source_)) {
+    // Past `until` the machine meets an event first; a frame end there
+    // takes the input, unless it is a still frame passed by.
+    if (at < machine_.scheduler().pending(source_) && (at < until || wake > until)) {
       events_due_ = true;
+      frames_.stir();
       machine_.scheduler().schedule(source_, at);
     }
   }
@@ -314,14 +362,17 @@ class WindowRun {
   // ---- Frames ----
 
   // A frame is finished: shown when the wall clock reaches its virtual time.
+  // A still frame passed by needs nothing: the wall clock is past it.
   void frame_ended() {
     if (closed_) return;
     const pc::Nanos now = machine_.now();
+    if (frames_.still_at(now)) return;
     presses_.clear();
     if (paced_) hold(now);
     if (closed_) return;
     enter_keys(now);
-    if (frames_.show(now)) events_due_ = true;
+    if (frames_.show(now) && wait_.events_waiting()) events_due_ = true;
+    service(now);
   }
 
   // ---- The window's events ----
@@ -329,6 +380,7 @@ class WindowRun {
   // The keys of the events taken: a held-back key completes at the end of a batch.
   void enter_keys(pc::Nanos now) {
     input_.flush(presses_);
+    if (!presses_.empty()) frames_.stir();
     keys_.enter(now, presses_);
   }
 

@@ -186,6 +186,11 @@ void Vga::set_dac_entry(int index, std::uint8_t r, std::uint8_t g, std::uint8_t 
 }
 
 std::uint16_t Vga::displayed_start(Nanos now) const { return state_->start_at(now); }
+
+Nanos Vga::picture_steady_until(Nanos now) const {
+  const State& s = *state_;
+  return s.start_pending && s.pending_at > now ? s.pending_at : kNever;
+}
 int Vga::line_compare() const { return state_->crtc.line_compare(); }
 
 std::uint64_t Vga::dac_hash() const {

@@ -131,6 +131,10 @@ class Vga {
 
   // The start address in effect at `now` (taken at the start of the last retrace).
   std::uint16_t displayed_start(Nanos now) const;
+  // Until when the picture stays as it is at `now` if nothing is written to
+  // the adapter: the retrace that takes a start address written but not yet
+  // in effect, else kNever.
+  Nanos picture_steady_until(Nanos now) const;
   // The split screen's line compare (CRTC 18h with bit 8 from 07h bit 4 and
   // bit 9 from 09h bit 6).
   int line_compare() const;

@@ -287,6 +287,47 @@ TEST_F(WindowOnXvfb, EveryFrameOfALongScrollIsDrawnOnce) {
   }
 }
 
+// A still screen is slept over, not looked at every frame: every change
+// that ends a still stretch must still be drawn in the frame that first
+// shows it, and nothing else.
+TEST_F(WindowOnXvfb, EachChangeAfterAStillStretchIsDrawnInTheFirstFrameShowingIt) {
+  const fs::path drawn = dir_ / "drawn.txt";
+  start("still", {}, "dummy", {{"BRELK_FRAME_LOG", drawn.string()}});
+  const ProcessResult r = child_->wait(30s);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  std::vector<long long> changes;
+  {
+    std::istringstream lines(r.out);
+    std::string word;
+    long long at = 0;
+    while (lines >> word >> at) {
+      ASSERT_EQ(word, "CHANGE");
+      changes.push_back(at);
+    }
+  }
+  ASSERT_EQ(changes.size(), 9u) << r.out;
+  std::vector<long long> drawn_frames;
+  {
+    std::istringstream lines(read_file(drawn));
+    long long at = 0;
+    while (lines >> at) drawn_frames.push_back(at);
+  }
+  // Mode 13h runs at about 70 Hz. A pixel or colour shows at the next
+  // frame end; a start address is taken at the next retrace, so it shows
+  // at the end of the frame after.
+  const long long frame_ns = 14'300'000;
+  std::vector<long long> after_first;
+  for (const long long at : drawn_frames) {
+    if (at > changes.front()) after_first.push_back(at);
+  }
+  ASSERT_EQ(after_first.size(), changes.size()) << "a change not drawn, or a still frame drawn";
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    const long long within = (i % 3 == 2 ? 2 : 1) * frame_ns;
+    EXPECT_GT(after_first[i], changes[i]);
+    EXPECT_LE(after_first[i], changes[i] + within) << "change " << i << " drawn late";
+  }
+}
+
 TEST_F(WindowOnXvfb, RecordedSessionReplaysHeadlessTheSame) {
   const fs::path recording = dir_ / "session.keys";
   start("typist", {"--record", recording.string()});

@@ -11,7 +11,11 @@
 // with its millisecond and a checksum of the screen, and ends with 0) or
 // `scroller` (the unchained mode scrolled by one line every frame for 300
 // frames, or as many as BRELK_SCROLL_FRAMES says, each line of video memory
-// in the colour of its number; prints SCROLLED and ends with 0).
+// in the colour of its number; prints SCROLLED and ends with 0) or `still`
+// (mode 13h: long still stretches in delays, between them one change each:
+// pixels written through the screen pointer, a DAC colour, a new start
+// address; prints the virtual time of each change, CHANGE <ns>, and ends
+// with 0).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -126,11 +130,44 @@ int typist_program() {
   return 0;
 }
 
+int still_program() {
+  dos::REGS r{};
+  r.x.ax = 0x0013;
+  dos::int86(0x10, &r, &r);
+  unsigned char* screen = dos::MK_FP(0xA000, 0);
+  for (unsigned i = 0; i < 64000; ++i) screen[i] = static_cast<unsigned char>(1 + (i / 320) % 8);
+  dos::delay(400);
+  std::vector<pc::Nanos> changes;
+  for (int i = 0; i < 9; ++i) {
+    switch (i % 3) {
+      case 0:
+        std::memset(screen + 320 * (20 * i), 9 + i, 320 * 10);
+        break;
+      case 1:
+        dos::outp(0x3C8, 3);
+        dos::outp(0x3C9, 7 * i);
+        dos::outp(0x3C9, 63 - 7 * i);
+        dos::outp(0x3C9, 20);
+        break;
+      default:
+        // Taken at the next retrace, shown from the frame after it.
+        dos::outpw(0x3D4, static_cast<unsigned>(((i * 40) & 0xFF) << 8 | 0x0D));
+        break;
+    }
+    changes.push_back(pc::current_machine().now());
+    dos::delay(static_cast<unsigned>(250 + 45 * i));
+  }
+  r.x.ax = 0x0003;
+  dos::int86(0x10, &r, &r);
+  for (const pc::Nanos at : changes) dos::printf("CHANGE %lld\n", static_cast<long long>(at));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::cerr << "usage: window_test_host echo|bios-keys|typist|scroller [options]\n";
+    std::cerr << "usage: window_test_host echo|bios-keys|typist|scroller|still [options]\n";
     return 2;
   }
   const std::string program = argv[1];
@@ -138,6 +175,7 @@ int main(int argc, char** argv) {
                    : program == "bios-keys" ? bios_keys_program
                    : program == "typist"    ? typist_program
                    : program == "scroller"  ? scroller_program
+                   : program == "still"     ? still_program
                                             : nullptr;
   if (!entry) {
     std::cerr << "window_test_host: unknown program " << program << "\n";
