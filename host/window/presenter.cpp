@@ -59,12 +59,14 @@ bool find_changed_rows(const pc::Picture& shown, const pc::Picture& next, std::v
     }
   }
   const bool use_sets = shown_colours && shown_colours->size() == rows;
+  const bool same_pixels = next.pixel_version != 0 && next.pixel_version == shown.pixel_version;
+  if (same_pixels && !any_colour) return false;
   bool any = false;
   const auto width = static_cast<std::size_t>(next.width);
   for (std::size_t y = 0; y < rows; ++y) {
     const std::uint8_t* a = shown.pixels.data() + y * width;
     const std::uint8_t* b = next.pixels.data() + y * width;
-    bool row = std::memcmp(a, b, width) != 0;
+    bool row = !same_pixels && std::memcmp(a, b, width) != 0;
     if (!row && any_colour) {
       // The pixels are as shown: the row changes if it uses a changed entry.
       row = use_sets ? (*shown_colours)[y].meets(colour_changed) : colours_of(b, width).meets(colour_changed);
@@ -102,8 +104,11 @@ bool Presenter::present(const pc::Picture& picture) {
     shown_ = picture;
     shown_colours_.resize(rows.size());
     for (std::size_t y = 0; y < rows.size(); ++y) shown_colours_[y] = colours_of(picture.pixels.data() + y * w, w);
+  } else if (picture.pixel_version != 0 && picture.pixel_version == shown_.pixel_version) {
+    shown_.palette = picture.palette;  // the colours alone changed
   } else {
     shown_.palette = picture.palette;
+    shown_.pixel_version = picture.pixel_version;
     for (std::size_t y = 0; y < rows.size(); ++y) {
       if (!rows[y]) continue;
       const std::uint8_t* src = picture.pixels.data() + y * w;

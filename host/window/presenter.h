@@ -48,7 +48,8 @@ std::vector<bool> changed_rows(const pc::Picture& shown, const pc::Picture& next
 // The same into `changed` (resized to the picture's rows); returns whether
 // any row changed. `shown_colours`, if given, holds the entries each row of
 // `shown` uses (one set a row), so that a palette change costs a test per
-// row instead of a look at every pixel.
+// row instead of a look at every pixel. Pixels of the same version
+// (Picture::pixel_version) are not compared.
 bool find_changed_rows(const pc::Picture& shown, const pc::Picture& next, std::vector<bool>& changed,
                        const std::vector<ColourSet>* shown_colours = nullptr);
 

@@ -380,8 +380,10 @@ class WindowRun {
   // The keys of the events taken: a held-back key completes at the end of a batch.
   void enter_keys(pc::Nanos now) {
     input_.flush(presses_);
-    if (!presses_.empty()) frames_.stir();
+    if (presses_.empty()) return;
+    frames_.stir();
     keys_.enter(now, presses_);
+    presses_.clear();
   }
 
   void take_signals(pc::Nanos now) {

@@ -51,6 +51,7 @@ void Vga::load_mode_registers(int bios_mode) {
   const ModeTable& table = (bios_mode & 0x7F) == 0x13 ? kMode13 : kMode03;
   State& s = *state_;
   status1_ready_ = false;
+  ++register_writes_;
   s.misc_output = table.misc;
   for (int i = 0; i < Sequencer::kRegisters; ++i) s.sequencer.set(i, table.sequencer[static_cast<std::size_t>(i)]);
   for (int i = 0; i < Crtc::kRegisters; ++i) s.crtc.set(i, table.crtc[static_cast<std::size_t>(i)]);

@@ -12,6 +12,7 @@
 // plane 0, attribute in plane 1 at plane offset n) for counter value n.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 
 #include "pc/rom_data.h"
@@ -46,6 +47,12 @@ void walk_rows(const Crtc& crtc, int display_lines, int scans_per_row, int lines
   }
 }
 
+// Numbers for Picture::pixel_version, unique in the process.
+std::uint64_t new_pixel_version() {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 }  // namespace
 
 // What every part of a scan-out needs: the displayed area as the CRTC sets
@@ -60,20 +67,26 @@ struct Vga::ScanGeometry {
 
 bool Vga::scan_out(Nanos now, Picture& out) const {
   const State& s = *state_;
-  bool changed = false;
+  bool colours_changed = false;
   for (int i = 0; i < 256; ++i) {
     const std::uint32_t rgb = s.dac.rgb(i);
-    changed = changed || out.palette[static_cast<std::size_t>(i)] != rgb;
+    colours_changed = colours_changed || out.palette[static_cast<std::size_t>(i)] != rgb;
     out.palette[static_cast<std::size_t>(i)] = rgb;
   }
+  bool changed = false;  // the pixels
 
   const VgaTiming& t = s.timing.timing();
   const Crtc& crtc = s.crtc;
   const ScanGeometry g{std::min(t.display_lines, t.lines_per_frame), std::min(t.display_chars, t.chars_per_line),
                        (crtc.max_scan_line() + 1) * (crtc.double_scan() ? 2 : 1), s.start_at(now),
                        s.dac.pixel_mask()};
+  const Picture::ScanSource source{adapter_id_, memory_writes_, register_writes_, g.start};
   if (s.attribute.graphics_mode()) {
-    changed = scan_out_graphics(g, out) || changed;
+    // In the unchained modes every write to video memory goes through the
+    // adapter's windows and is counted (no pointer to the memory is handed
+    // out): the same counts and start address show the same pixels.
+    const bool as_scanned = !s.sequencer.chain4() && out.pixel_version != 0 && out.source == source;
+    if (!as_scanned) changed = scan_out_graphics(g, out) || changed;
   } else {
     scan_out_text(g, out);
     changed = true;
@@ -85,7 +98,10 @@ bool Vga::scan_out(Nanos now, Picture& out) const {
               static_cast<std::uint8_t>(s.attribute.reg(AttributeController::kOverscan)));
     changed = true;
   }
-  return changed;
+  if (changed || out.pixel_version == 0) out.pixel_version = new_pixel_version();
+  out.source = source;
+  count_writes_from_now();
+  return changed || colours_changed;
 }
 
 void Vga::scan_out_text(const ScanGeometry& g, Picture& out) const {

@@ -3,6 +3,8 @@
 // attribute_controller, dac, timing, video_memory, scan_out, mode_tables).
 #include "pc/vga/vga.h"
 
+#include <atomic>
+
 #include "pc/rom_data.h"
 #include "pc/vga/vga_state.h"
 
@@ -31,7 +33,14 @@ enum Port : std::uint16_t {
 
 }  // namespace
 
-Vga::Vga() : state_(new State), status1_(&state_->timing.status1_cache()) {
+namespace {
+std::uint64_t new_adapter_id() {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+}  // namespace
+
+Vga::Vga() : state_(new State), status1_(&state_->timing.status1_cache()), adapter_id_(new_adapter_id()) {
   // What the adapter's own ROM leaves at power-on: text mode 3 and the
   // default palette (the BIOS sets both again).
   load_mode_registers(0x03);
@@ -78,6 +87,7 @@ void Vga::write_port(std::uint16_t port, std::uint8_t value, Nanos now) {
     s.dac.write_data(value);
     return;
   }
+  if (port != kDacReadIndex && port != kDacWriteIndex) ++register_writes_;
   switch (port) {
     case kAttributeWrite: s.attribute.write(value); break;
     case kMiscWriteStatus0:
@@ -148,12 +158,31 @@ std::uint8_t Vga::read_memory_general(std::uint16_t offset) {
 }
 
 void Vga::write_memory_general(std::uint16_t offset, std::uint8_t value) {
+  ++memory_writes_;
+  if (count_next_write_) {
+    // The first write after a scan-out: counted, and the quick path is open again.
+    count_next_write_ = false;
+    update_memory_path();
+    if (memory_path_.write(offset, value)) return;
+  }
   state_->graphics.cpu_write(state_->memory, state_->sequencer, offset, value);
 }
 
-void Vga::update_memory_path() { memory_path_ = state_->graphics.memory_path(state_->memory, state_->sequencer); }
+void Vga::update_memory_path() {
+  memory_path_ = state_->graphics.memory_path(state_->memory, state_->sequencer);
+  if (count_next_write_) memory_path_.write_kind = MemoryPath::Write::kGeneral;
+}
 
-std::uint8_t* Vga::linear_view() { return state_->memory.data(); }
+void Vga::count_writes_from_now() const {
+  if (count_next_write_) return;
+  count_next_write_ = true;
+  memory_path_.write_kind = MemoryPath::Write::kGeneral;
+}
+
+std::uint8_t* Vga::linear_view() {
+  ++memory_writes_;  // what is written through it is not seen
+  return state_->memory.data();
+}
 bool Vga::chain4() const { return state_->sequencer.chain4(); }
 
 // The text buffer: character of cell n at even offset 2n in plane 0,
@@ -163,14 +192,19 @@ std::uint8_t Vga::read_text(std::uint16_t offset) const {
 }
 
 void Vga::write_text(std::uint16_t offset, std::uint8_t value) {
+  ++memory_writes_;
   state_->memory.set(offset & 1, static_cast<std::uint16_t>(offset >> 1), value);
 }
 
 std::uint8_t Vga::plane_byte(int plane, std::uint16_t offset) const { return state_->memory.get(plane, offset); }
 void Vga::set_plane_byte(int plane, std::uint16_t offset, std::uint8_t value) {
+  ++memory_writes_;
   state_->memory.set(plane, offset, value);
 }
-void Vga::clear_memory() { state_->memory.clear(); }
+void Vga::clear_memory() {
+  ++memory_writes_;
+  state_->memory.clear();
+}
 
 bool Vga::text_mode() const { return !state_->attribute.graphics_mode(); }
 

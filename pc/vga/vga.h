@@ -23,6 +23,25 @@ struct Picture {
   int height = 0;
   std::vector<std::uint8_t> pixels;  // width * height DAC indices, row-major
   std::array<std::uint32_t, 256> palette{};
+  // Which pixels these are: a scan-out that changes them (or does not
+  // compare them) gives them a new number, unique in the process, and one
+  // that finds them as they were leaves it. Two pictures with the same
+  // non-zero number hold the same size and pixels. 0: not known (a picture
+  // made by other means).
+  std::uint64_t pixel_version = 0;
+  // The adapter's state these pixels were scanned from, as far as the
+  // pixels depend on it: which adapter, its counts of memory and register
+  // writes, the start address in effect. Lets a scan-out of the unchained
+  // modes, where every write to video memory is counted, see that the
+  // pixels cannot have changed without looking at them.
+  struct ScanSource {
+    std::uint64_t adapter = 0;
+    std::uint64_t memory_writes = 0;
+    std::uint64_t register_writes = 0;
+    std::uint16_t start = 0;
+    bool operator==(const ScanSource&) const = default;
+  };
+  ScanSource source;
 
   std::uint32_t rgb(int x, int y) const { return palette[pixels[static_cast<std::size_t>(y * width + x)]]; }
 };
@@ -146,7 +165,8 @@ class Vga {
   // the unchained mode, the text screen's pixels in mode 3. Returns false
   // only when `out` already held that picture (a front end scanning every
   // frame into one picture learns so that a still screen is still); true
-  // may also mean that a part was not compared.
+  // may also mean that a part was not compared. `out.pixel_version` stays
+  // as it was when the pixels did (a change of colours alone).
   bool scan_out(Nanos now, Picture& out) const;
 
  private:
@@ -167,7 +187,19 @@ class Vga {
   State* state_;
   Status1Cache* status1_;       // the frame timing's cache of input status 1
   bool status1_ready_ = false;  // false after any other access to the adapter's registers
-  MemoryPath memory_path_;
+  // For Picture::source: this adapter among all, and counts of the writes
+  // that can change the pixels: to a register but the DAC's, and to video
+  // memory. The quick memory path does not count: after a scan-out it is
+  // shut until the first write, which takes the general path and is
+  // counted, so a count differs from the one a picture was scanned at as
+  // soon as anything was written after that scan. Every other way in
+  // counts each write (a pointer handed out counts as one).
+  const std::uint64_t adapter_id_;
+  std::uint64_t register_writes_ = 0;
+  mutable std::uint64_t memory_writes_ = 0;
+  mutable bool count_next_write_ = false;
+  mutable MemoryPath memory_path_;
+  void count_writes_from_now() const;
 };
 
 }  // namespace pc

@@ -37,14 +37,23 @@ TEST(VgaScanOutTest, TellsWhetherThePictureItFillsWasAlreadyThatPicture) {
   vga_test::select_mode13h(m);
   pc::Picture pic;
   EXPECT_TRUE(vga.scan_out(m.now(), pic));
+  const std::uint64_t first = pic.pixel_version;
+  EXPECT_NE(first, 0u);
   EXPECT_FALSE(vga.scan_out(m.now(), pic)) << "nothing changed";
+  EXPECT_EQ(pic.pixel_version, first);
   vga.linear_view()[320 * 150 + 7] = 9;
   EXPECT_TRUE(vga.scan_out(m.now(), pic)) << "a pixel";
   EXPECT_EQ(pic.pixels[320 * 150 + 7], 9);
+  const std::uint64_t second = pic.pixel_version;
+  EXPECT_NE(second, first) << "new pixels, a new version";
   EXPECT_FALSE(vga.scan_out(m.now(), pic));
   vga.set_dac_entry(200, 1, 2, 3);
   EXPECT_TRUE(vga.scan_out(m.now(), pic)) << "a colour";
+  EXPECT_EQ(pic.pixel_version, second) << "a colour alone keeps the pixels' version";
   EXPECT_FALSE(vga.scan_out(m.now(), pic));
+  pc::Picture other;
+  vga.scan_out(m.now(), other);
+  EXPECT_NE(other.pixel_version, second) << "versions are not shared between pictures that were scanned apart";
 }
 
 struct VgaModeXScanOutTest : ::testing::Test {
@@ -86,6 +95,46 @@ TEST_F(VgaModeXScanOutTest, ThreeHundredTwentyByTwoHundredFortyFromTheLatchedSta
   const Nanos retrace = vga.next_retrace_start(m.now());
   vga.scan_out(retrace, pic);
   for (int y = 0; y < 240; ++y) expect_line(y, 100 + y);
+}
+
+// A scan-out of the unchained mode does not look at pixels nothing can
+// have changed; every way of changing them must still show.
+TEST_F(VgaModeXScanOutTest, EveryWriteAfterAScanShowsInTheNext) {
+  vga.scan_out(m.now(), pic);
+  const std::uint64_t version = pic.pixel_version;
+  vga.set_dac_entry(7, 1, 2, 3);
+  EXPECT_TRUE(vga.scan_out(m.now(), pic)) << "a colour";
+  EXPECT_EQ(pic.pixel_version, version);
+  EXPECT_FALSE(vga.scan_out(m.now(), pic));
+
+  // Writes through the CPU window, plane 2 enabled: pixel 4g + 2 of the line.
+  m.out(0x3C4, 2);
+  m.out(0x3C5, 0x04);
+  for (int round = 0; round < 3; ++round) {
+    // One write, then several (only the first after a scan is counted).
+    for (int k = 0; k <= round * 5; ++k) {
+      vga.write_memory(static_cast<std::uint16_t>(80 * (10 + round) + k), static_cast<std::uint8_t>(0x40 + round));
+    }
+    EXPECT_TRUE(vga.scan_out(m.now(), pic)) << round;
+    for (int k = 0; k <= round * 5; ++k) {
+      ASSERT_EQ(pic.pixels[static_cast<std::size_t>((10 + round) * 320 + 4 * k + 2)], 0x40 + round) << round << " " << k;
+    }
+    EXPECT_NE(pic.pixel_version, version);
+  }
+  // A register the pixels depend on (the line offset: 40 words instead of 80).
+  vga_test::crtc_write(m, 0x13, 20);
+  EXPECT_TRUE(vga.scan_out(m.now(), pic));
+  expect_line(2, 1);
+
+  // A second picture scanned before the writes sees them too.
+  pc::Picture other;
+  vga.scan_out(m.now(), other);
+  vga.write_memory(0, 0x77);
+  vga.scan_out(m.now(), pic);
+  vga.write_memory(1, 0x78);
+  vga.scan_out(m.now(), other);
+  EXPECT_EQ(other.pixels[2], 0x77);
+  EXPECT_EQ(other.pixels[6], 0x78);
 }
 
 TEST_F(VgaModeXScanOutTest, LineCompareThreeSixtyShowsAddressZeroFromScreenLineOneEighty) {
