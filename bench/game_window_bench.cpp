@@ -5,6 +5,11 @@
 // process in each phase and its peak memory (VmHWM), three runs, and the
 // median of each figure.
 //
+// At a prompt the shields' colours step at every retrace, so the window
+// draws 60 new frames a second there. For comparison, the bench also runs
+// the window test host's `shimmer` (the same picture changes in the same
+// window, with no game behind them: what drawing them costs by itself).
+//
 //   build/bench/game_window_bench
 #include <unistd.h>
 
@@ -97,10 +102,28 @@ int main() {
       return 1;
     }
   }
+#ifdef WINDOW_TEST_HOST
+  std::vector<double> shimmer;
+  for (int run = 0; run < kRuns; ++run) {
+    const auto start = Clock::now();
+    window_test::Child child({WINDOW_TEST_HOST, "shimmer", "--dir", dir.string()},
+                             {{"DISPLAY", display.name()}, {"SDL_AUDIODRIVER", "dummy"}}, dir, {"WAYLAND_DISPLAY"});
+    std::this_thread::sleep_until(start + std::chrono::seconds(3));
+    const double cpu0 = bench::cpu_seconds(child.pid());
+    std::this_thread::sleep_until(start + std::chrono::seconds(13));
+    const double cpu1 = bench::cpu_seconds(child.pid());
+    shimmer.push_back(100.0 * (cpu1 - cpu0) / 10.0);
+    std::printf("shimmer without the game, run %d: %.2f %%\n", run + 1, shimmer.back());
+    child.wait(std::chrono::seconds(10));
+  }
+#endif
   fs::remove_all(dir);
   std::printf("median of %d runs at 960x720:", kRuns);
   for (std::size_t p = 0; p < std::size(kPhases); ++p)
     std::printf(" %s %.2f %% (goal: at most %.1f %%),", kPhases[p].name, median(shares[p]), kPhases[p].goal_percent);
   std::printf(" peak memory %.1f MB (goal: at most 40 MB)\n", median(peaks));
+#ifdef WINDOW_TEST_HOST
+  std::printf("the prompt's picture changes without the game: %.2f %%\n", median(shimmer));
+#endif
   return 0;
 }

@@ -15,7 +15,9 @@
 // (mode 13h: long still stretches in delays, between them one change each:
 // pixels written through the screen pointer, a DAC colour, a new start
 // address; prints the virtual time of each change, CHANGE <ns>, and ends
-// with 0).
+// with 0) or `shimmer` (the unchained mode with a 9-line band whose twelve
+// colours step at every retrace, as the game's shields do at its prompts,
+// and nothing else, for 14 s of virtual time; ends with 0).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -163,11 +165,30 @@ int still_program() {
   return 0;
 }
 
+int shimmer_program() {
+  brelk::SetModeX();
+  for (int plane = 0; plane < 4; ++plane) {
+    dos::outp(0x3C4, 2);
+    dos::outp(0x3C5, 1 << plane);
+    for (unsigned a = 180 * 80; a < 189 * 80; ++a) dos::pokeb(0xA000, a, static_cast<unsigned char>(238 + (a + plane) % 12));
+  }
+  unsigned char level = 0;
+  while (pc::current_machine().now() < 14'000 * pc::kNanosPerMilli) {
+    brelk::WaitVerticalRetraceStart();
+    level = static_cast<unsigned char>((level + 2) % 22);
+    dos::outp(0x3C8, 238);
+    for (int e = 0; e < 12; ++e) {
+      for (int c = 0; c < 3; ++c) dos::outp(0x3C9, static_cast<unsigned char>(42 + (level + 2 * e + c) % 22));
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::cerr << "usage: window_test_host echo|bios-keys|typist|scroller|still [options]\n";
+    std::cerr << "usage: window_test_host echo|bios-keys|typist|scroller|still|shimmer [options]\n";
     return 2;
   }
   const std::string program = argv[1];
@@ -176,6 +197,7 @@ int main(int argc, char** argv) {
                    : program == "typist"    ? typist_program
                    : program == "scroller"  ? scroller_program
                    : program == "still"     ? still_program
+                   : program == "shimmer"   ? shimmer_program
                                             : nullptr;
   if (!entry) {
     std::cerr << "window_test_host: unknown program " << program << "\n";
