@@ -10,7 +10,9 @@
 #include "host/session.h"
 
 #ifdef BRELK_HAS_WINDOW
+#include "assets/ICON.h"
 #include "host/window/window.h"
+#include "pc/rom_data.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -31,7 +33,9 @@ int main(int argc, char** argv) {
   }
   if (options.headless) return host::run_headless_options(options, &brelk::main, std::cout, std::cerr);
 #ifdef BRELK_HAS_WINDOW
-  return host::window::run_window(options, &brelk::main, std::cout, std::cerr);
+  // The desktop icon's art, in the default palette it is drawn in.
+  const host::window::WindowIcon icon{32, brelk::ICON32.Pixels, &pc::default_palette()};
+  return host::window::run_window(options, &brelk::main, std::cout, std::cerr, &icon);
 #else
   std::cerr << "brelk-attack: the window front end is not built yet (use --headless)\n";
   return host::kExitBadArguments;

@@ -482,9 +482,34 @@ class WindowRun {
   std::vector<KeyPress> presses_;
 };
 
+// The icon as an SDL surface, scaled up by a whole factor to about 64 pixels.
+void set_icon(SDL_Window* window, const WindowIcon& icon) {
+  if (!icon.pixels || !icon.palette || icon.size <= 0) return;
+  const int factor = std::max(1, 64 / icon.size);
+  const int size = icon.size * factor;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  auto eight_bit = [](std::uint8_t v) { return static_cast<Uint8>((v << 2) | (v >> 4)); };
+  for (int y = 0; y < size; ++y) {
+    auto* row = static_cast<Uint8*>(surface->pixels) + static_cast<std::size_t>(y) * surface->pitch;
+    for (int x = 0; x < size; ++x) {
+      const unsigned char index = icon.pixels[(y / factor) * icon.size + x / factor];
+      const auto& colour = (*icon.palette)[index];
+      Uint8* px = row + static_cast<std::size_t>(x) * 4;
+      px[0] = index ? eight_bit(colour[0]) : 0;
+      px[1] = index ? eight_bit(colour[1]) : 0;
+      px[2] = index ? eight_bit(colour[2]) : 0;
+      px[3] = index ? 255 : 0;
+    }
+  }
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
 }  // namespace
 
-int run_window(const Options& options, int (*entry)(), std::ostream& out, std::ostream& err) {
+int run_window(const Options& options, int (*entry)(), std::ostream& out, std::ostream& err,
+               const WindowIcon* icon) {
   const Clock::time_point launched = Clock::now();
   auto fail = [&err](const std::string& message, int code) {
     err << kPrefix << message << "\n";
@@ -532,6 +557,7 @@ int run_window(const Options& options, int (*entry)(), std::ostream& out, std::o
     return fail("cannot open a window: " + problem, 1);
   }
   SDL_SetWindowMinimumSize(window, 320, 240);
+  if (icon) set_icon(window, *icon);
   if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
 

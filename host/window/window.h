@@ -18,8 +18,9 @@
 // out (a frame listener on the machine), the window waits for the wall
 // clock to reach that moment and draws the frame if it differs from the one
 // shown: every emulated frame is shown once, in order, as soon as it is
-// complete. Nothing here stands in for the machine's own timing: the
-// virtual clock is the master.
+// complete. A still screen is slept over to the next moment anything else
+// can happen (HACKING.md, "What a frame costs the window"). Nothing here
+// stands in for the machine's own timing: the virtual clock is the master.
 //
 // Leaving: Ctrl+C and Ctrl+Break in the window, closing the window, SIGINT
 // and SIGTERM all take the program's control-break path. Once the window is
@@ -35,14 +36,25 @@
 // writes the virtual time of every new picture drawn to FILE, one a line.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <ostream>
 
 #include "host/options.h"
 
 namespace host::window {
 
+// The window's icon: `size` x `size` palette indices (0 transparent) and
+// the palette's 6-bit colours.
+struct WindowIcon {
+  int size = 0;
+  const unsigned char* pixels = nullptr;
+  const std::array<std::array<std::uint8_t, 3>, 256>* palette = nullptr;
+};
+
 // Runs `entry` in the window as `brelk-attack` does with `options`; returns
-// the exit code for the process.
-int run_window(const Options& options, int (*entry)(), std::ostream& out, std::ostream& err);
+// the exit code for the process. `icon`, if given, is the window's icon.
+int run_window(const Options& options, int (*entry)(), std::ostream& out, std::ostream& err,
+               const WindowIcon* icon = nullptr);
 
 }  // namespace host::window

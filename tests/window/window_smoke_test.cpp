@@ -178,6 +178,49 @@ bool close_window(const std::string& display_name) {
   return sent;
 }
 
+// The window's icon as the window manager reads it (_NET_WM_ICON: width,
+// height, then ARGB pixels): the test host's 4 x 4 icon scaled to 64 x 64.
+TEST_F(WindowOnXvfb, TheWindowCarriesItsIconScaledUp) {
+  start("echo");
+  ASSERT_TRUE(wait_for_window());
+  Display* display = XOpenDisplay(display_->name().c_str());
+  ASSERT_NE(display, nullptr);
+  std::vector<unsigned long> icon;
+  Window root_return, parent;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count && icon.empty(); ++i) {
+      char* name = nullptr;
+      if (!XFetchName(display, children[i], &name) || !name) continue;
+      if (std::string(name) == "BRELK ATTACK") {
+        Atom type;
+        int format;
+        unsigned long items, rest;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, children[i], XInternAtom(display, "_NET_WM_ICON", False), 0, 1 << 20, False,
+                               AnyPropertyType, &type, &format, &items, &rest, &data) == Success && data) {
+          const auto* values = reinterpret_cast<const unsigned long*>(data);  // format 32 comes as longs
+          icon.assign(values, values + items);
+          XFree(data);
+        }
+      }
+      XFree(name);
+    }
+    if (children) XFree(children);
+  }
+  XCloseDisplay(display);
+  keys("Escape");
+  ASSERT_EQ(icon.size(), 2u + 64u * 64u);
+  EXPECT_EQ(icon[0], 64u);
+  EXPECT_EQ(icon[1], 64u);
+  auto at = [&](int x, int y) { return icon[2 + static_cast<std::size_t>(y) * 64 + x] & 0xFFFFFFFFu; };
+  EXPECT_EQ(at(5, 5) >> 24, 0u) << "index 0 is transparent";
+  EXPECT_EQ(at(16, 0), 0xFF0000AAu) << "blue (0, 0, 42)";
+  EXPECT_EQ(at(31, 31), 0xFFFFFF55u) << "yellow (63, 63, 21)";
+  EXPECT_EQ(at(63, 63), 0xFFFFFFFFu) << "white";
+}
+
 TEST_F(WindowOnXvfb, ClosingTheWindowTakesTheControlBreakPathUnpaced) {
   start("echo");
   ASSERT_TRUE(wait_for_window());

@@ -30,6 +30,7 @@
 #include "host/session.h"
 #include "host/window/window.h"
 #include "pc/machine.h"
+#include "pc/rom_data.h"
 #include "pc/runtime.h"
 #include "vga/ANIMATE.h"
 #include "vga/RETRACE.h"
@@ -210,5 +211,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (parsed.options->headless) return host::run_headless_options(*parsed.options, entry, std::cout, std::cerr);
-  return host::window::run_window(*parsed.options, entry, std::cout, std::cerr);
+  // A 4 x 4 icon in the default palette: a transparent corner, blue,
+  // yellow and white.
+  static const unsigned char kIcon[16] = {0, 1, 1, 1, 1, 14, 14, 1, 1, 14, 14, 1, 1, 1, 1, 15};
+  const host::window::WindowIcon icon{4, kIcon, &pc::default_palette()};
+  return host::window::run_window(*parsed.options, entry, std::cout, std::cerr, &icon);
 }
