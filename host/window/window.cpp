@@ -548,6 +548,10 @@ int run_window(const Options& options, int (*entry)(), std::ostream& out, std::o
   default_window_size(width, height);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // From the moment the window can be seen, SIGINT and SIGTERM take the
+  // control-break path (one that comes before the run is taken at its
+  // first tick).
+  SignalGuard signals;
   SDL_Window* window =
       SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!window) {
@@ -565,7 +569,6 @@ int run_window(const Options& options, int (*entry)(), std::ostream& out, std::o
   {
     Session session(std::move(settings), out, err);
     WindowRun run(session, window, std::move(audio), recorder, keep_timeline, err);
-    SignalGuard signals;
     run.start(launched);
     exit_code = session.run(entry);
     run.finish();
