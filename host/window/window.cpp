@@ -546,7 +546,9 @@ int run_window(const Options& options, int (*entry)(), std::ostream& out, std::o
 
   int width = 0, height = 0;
   default_window_size(width, height);
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  // Shown once it has its icon, so that the window manager finds the icon
+  // when the window appears.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   // From the moment the window can be seen, SIGINT and SIGTERM take the
   // control-break path (one that comes before the run is taken at its
@@ -562,6 +564,7 @@ int run_window(const Options& options, int (*entry)(), std::ostream& out, std::o
   }
   SDL_SetWindowMinimumSize(window, 320, 240);
   if (icon) set_icon(window, *icon);
+  SDL_ShowWindow(window);
   if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
 
