@@ -32,9 +32,6 @@ using dos::nosound;
 
 namespace {
 
-constexpr char kEnter = 13;
-constexpr char kEscape = 27;
-constexpr char kSpace = 32;
 constexpr char kNoAnswer = 16;  // none of Enter, Space and Escape
 constexpr int kLastLevel = 12;
 

@@ -21,6 +21,8 @@ extern std::int16_t num_bombs; // slots searched for a target (18)
 
 // The function keys' scan codes.
 inline constexpr unsigned char kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63;
+// The characters of the keys that menus, prompts and name entry answer to.
+inline constexpr unsigned char kBackspace = 8, kTab = 9, kEnter = 13, kEscape = 27, kSpace = 32;
 
 // Reads one key through the BIOS (int 16h, AH = 0); called only when a key is waiting.
 KEY_CODE keycode();

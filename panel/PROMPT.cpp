@@ -56,7 +56,7 @@ void EraseLine(PLANAR_BITMAP* eraser, const PromptLine& line, int yoffset, int p
                            static_cast<std::int16_t>(line.y + yoffset), PageOffset[page]);
 }
 
-bool IsAnswer(char k) { return k == 13 || k == 27 || k == 32; }
+bool IsAnswer(char k) { return k == kEnter || k == kEscape || k == kSpace; }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/KEYS.h"
 #include "panel/GAMEPAL.h"
 #include "screens/BOMBFUNC.h"
 #include "vga/VGA.h"
@@ -148,13 +149,13 @@ void NewHighScore(std::int32_t NewScore) {
       ++Count;
       HighScore[Slot].Text[Count] = '\0';
       ++Column;
-    } else if (Char == 8 && Count > 0) {
+    } else if (Char == kBackspace && Count > 0) {
       DrawChar(' ', 9);
       --Count;
       --Column;
       HighScore[Slot].Text[Count] = '\0';
     }
-  } while (Char != 13);
+  } while (Char != kEnter);
 
   SetCursorPosition(Row, Column);
   DrawChar(' ', 9);

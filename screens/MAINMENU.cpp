@@ -35,7 +35,7 @@ void DrawMenuItem(char Item, int Color) {
 char MoveHighlight(KEY_CODE temp, char Item, char Last) {
   const char Next = Item >= Last ? '1' : static_cast<char>(Item + 1);
   const char Previous = Item <= '1' ? Last : static_cast<char>(Item - 1);
-  if (temp.ascii == 9) return Next;  // Tab
+  if (temp.ascii == kTab) return Next;
   switch (temp.scan) {
     case 0x48:  // Up
     case 0x4B:  // Left
@@ -79,11 +79,11 @@ void mainmenu() {
       while (!kbhit()) {
       }
       const KEY_CODE temp = keycode();
-      if (temp.ascii == 27) {
+      if (temp.ascii == kEscape) {
         tmp = '8';
-      } else if (temp.ascii == 13) {
+      } else if (temp.ascii == kEnter) {
         tmp = key;
-      } else if (temp.ascii == 0 || temp.ascii == 9) {
+      } else if (temp.ascii == 0 || temp.ascii == kTab) {
         updatemenu(temp, &key);
         tmp = kNoChoice;
       } else if (temp.ascii >= '1' && temp.ascii <= '8') {

@@ -17,9 +17,6 @@ namespace {
 constexpr int kItemColumn = 5;
 constexpr int kHighlightColour = 15;
 constexpr int kTextColour = 4;
-constexpr unsigned char kEsc = 27;
-constexpr unsigned char kEnter = 13;
-constexpr unsigned char kTab = 9;
 
 const char* const kSetupItems[4] = {
     "Game Speed              1",
@@ -134,7 +131,7 @@ void gamesetupmenu() {
   drawsetupmenu(key);
   for (;;) {
     const KEY_CODE temp = WaitKeyCode();
-    if (temp.ascii == kEsc) break;
+    if (temp.ascii == kEscape) break;
     char Chosen = 0;
     if (temp.ascii == kEnter) {
       Chosen = key;
@@ -185,7 +182,7 @@ void ChooseGameSpeed() {
   DrawSpeedMenu(Item);
   for (;;) {
     const KEY_CODE temp = WaitKeyCode();
-    if (temp.ascii == kEsc) return;
+    if (temp.ascii == kEscape) return;
     if (temp.ascii == kEnter) break;
     if (temp.ascii == 0 || temp.ascii == kTab) {
       updatespeed(temp, &Item);
@@ -227,7 +224,7 @@ void ChooseSpriteSpeed() {
         SlowSprites = TRUE;
       }
     }
-  } while (Char != kEsc && Char != kEnter);
+  } while (Char != kEscape && Char != kEnter);
   NewBackdrop();
 }
 
@@ -242,7 +239,7 @@ void ChooseSound() {
                kHighlightColour);
     Char = GetWholeKey();
     if (Char == ' ') SoundOn = !SoundOn;
-  } while (Char != kEsc && Char != kEnter);
+  } while (Char != kEscape && Char != kEnter);
   NewBackdrop();
 }
 

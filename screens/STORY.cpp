@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kStoryColour = 14;
 constexpr int kLastPage = 2;
-constexpr unsigned char kEsc = 27;
 constexpr unsigned char kScanPgUp = 0x49;
 constexpr unsigned char kScanPgDn = 0x51;
 
@@ -124,7 +123,7 @@ void draw_story() {
       ++page;
       draw_story_page(page);
     }
-  } while (temp.ascii != kEsc);
+  } while (temp.ascii != kEscape);
   NewBackdrop();
   drawmenu('3');
 }
