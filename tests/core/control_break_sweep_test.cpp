@@ -52,7 +52,7 @@ struct BreakRun {
 [[noreturn]] void play(const BreakRun& run, int fd) {
   fs::remove_all(run.dir);
   fs::create_directories(run.dir);
-  fs::copy_file(GameFolder::source_dir() / "data" / "lev1.dat", run.dir / "lev1.dat");
+  test_support::copy_level_script(run.dir);
   const std::string table = low_table();
   std::ofstream(run.dir / "HI_SCORE.DAT", std::ios::binary) << table;
 
@@ -132,7 +132,7 @@ std::string finish(const Child& child, bool& passed) {
 TEST(ControlBreakSweep, TwoHundredMomentsEndCleanlyWithTheTimerAndTheHallOfFameIntact) {
   game_test::run_in_fresh_program([] {
     // Level 1 typed through, Esc at its prompt, a name typed and saved, Quit.
-    GameFolder folder("break-sweep");
+    GameFolder folder;
     const std::string text = "0 rtc 1995-06-01 12:00:00\n" + folder.generate("--levels 1 --name Breaker");
     const host::ParsedScript parsed = host::parse_key_script(text);
     ASSERT_TRUE(parsed.script) << parsed.error_line << ": " << parsed.error;

@@ -125,7 +125,7 @@ std::string contents(const fs::path& path) {
 
 TEST_P(DamagedFileTest, TheProgramEndsNormallyAndKeepsThePlayersFiles) {
   const BadFile& c = GetParam();
-  GameFolder game(std::string("damaged-") + c.name);
+  GameFolder game;
   const fs::path path = game.dir / c.file;
   c.make(path);
   const std::string before = contents(path);

@@ -19,6 +19,7 @@
 
 #include "assets/KEYBOARD.h"
 #include "assets/READOUTS.h"
+#include "tests/support/scratch.h"
 
 namespace game_run {
 
@@ -110,26 +111,18 @@ inline std::string lit_letters(const Shot& shot) {
   return lit;
 }
 
-inline std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test_support::read_file;
 
 // A game folder of its own, with the shipped level script, removed after the test.
 struct GameFolder {
-  fs::path dir;
+  test_support::ScratchDir scratch;
+  fs::path dir = scratch.path();
   std::string output;
-  explicit GameFolder(const std::string& name) {
-    dir = fs::temp_directory_path() / ("brelk-" + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+  GameFolder() {
     fs::create_directories(dir / "shots");
-    fs::copy_file(source_dir() / "data" / "lev1.dat", dir / "lev1.dat");
+    test_support::copy_level_script(dir);
   }
-  ~GameFolder() { fs::remove_all(dir); }
-  static fs::path source_dir() {
-    const char* root = std::getenv("BRELK_SOURCE_DIR");
-    return root ? fs::path(root) : fs::path(".");
-  }
+  static fs::path source_dir() { return test_support::source_dir(); }
   // Runs a shell command; its exit code (-1 if it did not exit).
   static int shell(const std::string& command) {
     const int status = std::system(command.c_str());

@@ -21,22 +21,11 @@
 #include "core/SOUNDS.h"
 #include "pc/bios.h"
 #include "pc/machine.h"
+#include "tests/support/scratch.h"
 
 namespace game_test {
 
 namespace fs = std::filesystem;
-
-inline fs::path fresh_folder() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = "brelk-game-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                     std::to_string(::getpid());
-  for (char& ch : name)
-    if (ch == '/') ch = '_';  // parameterised tests
-  const fs::path dir = fs::temp_directory_path() / name;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 inline pc::MachineConfig in_folder(const fs::path& dir) {
   pc::MachineConfig config;
@@ -88,7 +77,8 @@ inline void reset_game_globals() {
 
 // A machine of its own in a temporary folder, with fresh game variables.
 struct GameFixture : ::testing::Test {
-  fs::path dir = fresh_folder();
+  test_support::ScratchDir folder;
+  fs::path dir = folder.path();
   pc::Machine m{in_folder(dir)};
   pc::MachineScope scope{m};
   std::string out;
@@ -97,11 +87,6 @@ struct GameFixture : ::testing::Test {
     reset_game_globals();
     m.set_output([this](std::string_view s) { out += s; }, [](std::string_view) {});
   }
-  ~GameFixture() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-
   void write_script(const std::string& text) { std::ofstream(dir / "lev1.dat", std::ios::binary) << text; }
 };
 

@@ -27,7 +27,7 @@ Figures after(const std::string& output, int games) {
 }
 
 TEST(LongRun, FiftyGamesInARowKeepTheHeapAndTheStackFlat) {
-  GameFolder folder("soak");
+  GameFolder folder;
   const int code = GameFolder::shell(std::string(SOAK_BINARY) + " 50 > " + (folder.dir / "soak.txt").string() + " 2>&1");
   const std::string output = read_file(folder.dir / "soak.txt");
   ASSERT_EQ(code, 0) << output;

@@ -29,7 +29,7 @@ std::string level_letters(const std::string& levels, int level) {
 }
 
 TEST(PlayedThroughGame, TwelveLevelsTypedSteadilyThenANameInTheHallOfFame) {
-  GameFolder game("played-through");
+  GameFolder game;
   const std::string script = game.generate("--name 'Steady Typist'");
   ASSERT_EQ(game.run(script), 0) << game.output;
   EXPECT_TRUE(has_framed_exit_message(game.output)) << game.output;
@@ -78,7 +78,7 @@ TEST(PlayedThroughGame, TwelveLevelsTypedSteadilyThenANameInTheHallOfFame) {
 }
 
 TEST(PlayedThroughGame, AGameLeftToTheBombsRunsOutToTheBannerAndKeepsTheTable) {
-  GameFolder game("lost");
+  GameFolder game;
   // The player's own table: a score of nothing does not enter it.
   std::string table;
   for (int i = 0; i < 10; ++i) {

@@ -17,6 +17,7 @@
 #include "core/BRELK.h"
 #include "core/GAMEVARS.h"
 #include "tests/core/fresh_program.h"
+#include "tests/support/scratch.h"
 #include "panel/GAMEPAL.h"
 #include "pc/bios.h"
 #include "pc/keyboard.h"
@@ -40,33 +41,20 @@ constexpr double kIntroMs = 2 * 92 * 1000.0 / 70.086 + 3 * 1500 + 500;
 constexpr double kMenuFadeMs = 92 * 1000.0 / 70.086;
 
 // A game folder with the shipped level script, since the main menu plays a game.
-std::filesystem::path game_folder() {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() /
-                       ("brelk-program-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                        "-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  fs::copy_file(fs::path(std::getenv("BRELK_SOURCE_DIR")) / "data" / "lev1.dat", dir / "lev1.dat",
-                fs::copy_options::overwrite_existing);
-  return dir;
-}
-
-pc::MachineConfig with_vga(bool vga) {
+pc::MachineConfig with_vga(bool vga, const std::filesystem::path& folder) {
+  test_support::copy_level_script(folder);
   pc::MachineConfig config;
   config.has_vga = vga;
-  config.directory = game_folder();
+  config.directory = folder;
   return config;
 }
 
 struct ProgramFixture {
-  explicit ProgramFixture(bool vga) : m(with_vga(vga)), scope(m) {
+  explicit ProgramFixture(bool vga) : m(with_vga(vga, folder.path())), scope(m) {
     m.set_output([this](std::string_view s) { out += s; }, [this](std::string_view s) { err += s; });
   }
-  ~ProgramFixture() {
-    std::error_code ec;
-    std::filesystem::remove_all(m.config().directory, ec);
-  }
 
+  test_support::ScratchDir folder;
   pc::Machine m;
   pc::MachineScope scope;
   std::string out, err;

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,14 +31,11 @@ constexpr unsigned kBombBody = 0x555555;   // entry 8
 constexpr unsigned kKeyGreen = 0x00AA00;   // a key whose lowest bomb is in the top band
 
 struct WholeGameTest : ::testing::Test {
-  fs::path dir;
+  test_support::ScratchDir folder;
+  fs::path dir = folder.path();
   std::string output;
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("brelk-game-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-           std::to_string(::getpid()));
-    fs::create_directories(dir);
-    fs::copy_file(fs::path(std::getenv("BRELK_SOURCE_DIR")) / "data" / "lev1.dat", dir / "lev1.dat");
+    test_support::copy_level_script(dir);
     // A hall of fame that every score enters, so that each game ends the
     // same way: a name is asked for (Enter leaves it empty), then the menu.
     std::ofstream fame(dir / "HI_SCORE.DAT", std::ios::binary);
@@ -47,7 +43,6 @@ struct WholeGameTest : ::testing::Test {
   }
   // After a game: the name, then Quit in the main menu.
   static constexpr const char* kNameAndQuit = "+3000 key Enter\n+3000 key Esc\n";
-  void TearDown() override { fs::remove_all(dir); }
   std::string level_one() {
     return read_file(dir / "lev1.dat").substr(0, 98);
   }

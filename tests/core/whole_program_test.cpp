@@ -34,7 +34,8 @@ struct RunResult {
 };
 
 struct WholeProgramTest : ::testing::Test {
-  fs::path dir;
+  test_support::ScratchDir folder;
+  fs::path dir = folder.path();
 
   // Runs the brelk-attack program with `args`, its output into files of `dir`.
   RunResult run_brelk_attack(const std::vector<std::string>& args) {
@@ -59,17 +60,10 @@ struct WholeProgramTest : ::testing::Test {
     r.err = game_run::read_file(err);
     return r;
   }
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("brelk-whole-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-           std::to_string(::getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
 };
 
 TEST_F(WholeProgramTest, IntroFadesInHoldsFadesOutAndTheProgramEndsWithTheExitFrame) {
-  fs::copy_file(fs::path(std::getenv("BRELK_SOURCE_DIR")) / "data" / "lev1.dat", dir / "lev1.dat");
+  test_support::copy_level_script(dir);
   const fs::path script = dir / "intro.keys";
   std::ofstream(script) << "# the intro, watched, then Escape at the game's start prompt\n"
                         << "600 shot " << (dir / "fading-in.png").string() << "\n"
@@ -126,7 +120,7 @@ TEST_F(WholeProgramTest, SettingsAndANewHighScoreAreKeptFromOneRunToTheNext) {
   // The second run is inspected in this process, so the whole test runs in a
   // fresh one; the first run is a program of its own.
   game_test::run_in_fresh_program([this] {
-    fs::copy_file(fs::path(std::getenv("BRELK_SOURCE_DIR")) / "data" / "lev1.dat", dir / "lev1.dat");
+    test_support::copy_level_script(dir);
     {
       std::ofstream table(dir / "HI_SCORE.DAT", std::ios::binary);
       for (int i = 0; i < 10; ++i) table << "Earlier player " << i << "     " << -1 - i << "\r\n";

@@ -10,23 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "pc/time.h"
+#include "tests/support/scratch.h"
 
 namespace host_test {
 
-// A fresh folder per test, removed afterwards.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-  void write(const std::string& name, const std::string& text) const;
-
- private:
-  std::filesystem::path path_;
-};
-
-std::string read_file(const std::filesystem::path& path);
+using test_support::read_file;
+using test_support::ScratchDir;
 
 struct RgbImage {
   int width = 0;

@@ -3,27 +3,21 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "pc/dos_services.h"
 #include "pc/machine.h"
 #include "pc/runtime.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 struct RuntimeFilesTest : ::testing::Test {
-  RuntimeFilesTest()
-      : dir(fs::temp_directory_path() /
-            ("brelk-files-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))),
-        m(config_for(dir)),
-        scope(m) {}
-  ~RuntimeFilesTest() override { fs::remove_all(dir); }
+  RuntimeFilesTest() : m(config_for(dir)), scope(m) {}
 
   static pc::MachineConfig config_for(const fs::path& dir) {
-    fs::remove_all(dir);
     fs::create_directories(dir / "inner");
     pc::MachineConfig config;
     config.directory = dir;
@@ -32,14 +26,10 @@ struct RuntimeFilesTest : ::testing::Test {
   void write_host(const std::string& name, const std::string& bytes) {
     std::ofstream(dir / name, std::ios::binary) << bytes;
   }
-  std::string read_host(const std::string& name) {
-    std::ifstream in(dir / name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string read_host(const std::string& name) { return test_support::read_file(dir / name); }
 
-  fs::path dir;
+  test_support::ScratchDir folder;
+  fs::path dir = folder.path();
   pc::Machine m;
   pc::MachineScope scope;
 };

@@ -26,6 +26,7 @@
 #include "pc/rom_data.h"
 #include "pc/runtime.h"
 #include "pc/vga/vga.h"
+#include "tests/support/scratch.h"
 
 namespace screens_test {
 
@@ -55,23 +56,14 @@ inline constexpr std::uint32_t kBlue = 0x0000AA, kGreen = 0x00AA00, kRed = 0xAA0
 struct ScriptExhausted {};
 
 struct ScreenTest : ::testing::Test {
-  fs::path dir;
+  test_support::ScratchDir scratch;
+  fs::path dir = scratch.path();
   pc::Machine m;
   pc::MachineScope scope;
 
-  ScreenTest() : dir(make_dir()), m(config_for(dir)), scope(m) {
+  ScreenTest() : m(config_for(dir)), scope(m) {
     std::memset(brelk::GamePalette, 0, sizeof brelk::GamePalette);
     std::memset(brelk::BlackPalette, 0, sizeof brelk::BlackPalette);
-  }
-  ~ScreenTest() override { fs::remove_all(dir); }
-
-  static fs::path make_dir() {
-    const fs::path d = fs::temp_directory_path() /
-                       ("brelk-screens-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                        "-" + std::to_string(::getpid()));
-    fs::remove_all(d);
-    fs::create_directories(d);
-    return d;
   }
   static pc::MachineConfig config_for(const fs::path& d) {
     pc::MachineConfig config;
@@ -84,10 +76,7 @@ struct ScreenTest : ::testing::Test {
     std::ofstream(dir / name, std::ios::binary) << bytes;
   }
   std::string read_file(const std::string& name) {
-    std::ifstream in(dir / name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return test_support::read_file(dir / name);
   }
   std::vector<std::string> folder() {
     std::vector<std::string> names;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/scratch.h"
 #include "x_display.h"
 
 namespace {
@@ -47,18 +48,10 @@ TEST(ChooseVideoDrivers, OffersOnlyTheWindowSystemsTheEnvironmentNames) {
 class NoDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("brelk_nodisplay_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
     fs::create_directories(dir_ / "game");
     std::ofstream(dir_ / "lsan.supp") << "leak:libdbus-1.so\n";
     std::ofstream(dir_ / "esc.keys") << "300 key Esc\n";
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
   // The window host running the echo program with `env` set and the display
   // variables taken out of its environment unless `env` sets them.
   window_test::ProcessResult run(std::map<std::string, std::string> env) {
@@ -74,7 +67,8 @@ class NoDisplay : public ::testing::Test {
     return child.wait(10s);
   }
 
-  fs::path dir_;
+  test_support::ScratchDir scratch_;
+  fs::path dir_ = scratch_.path();
 };
 
 // One line on standard error, naming what is missing and the way to run

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/scratch.h"
 #include "x_display.h"
 
 #ifdef WINDOW_TEST_HAS_X11
@@ -31,12 +32,7 @@ using namespace std::chrono_literals;
 
 const char* const kTitle = "'BRELK ATTACK'";
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::read_file;
 
 class WindowOnXvfb : public ::testing::Test {
  protected:
@@ -46,19 +42,12 @@ class WindowOnXvfb : public ::testing::Test {
     }
     display_ = std::make_unique<VirtualDisplay>();
     ASSERT_TRUE(display_->ok()) << "Xvfb did not start: " << display_->error();
-    dir_ = fs::temp_directory_path() / ("brelk_window_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
     fs::create_directories(dir_ / "game");
     // Under LeakSanitizer: the system's D-Bus library, which SDL loads, keeps
     // a buffer until the process ends. Not the program's to free.
     std::ofstream(dir_ / "lsan.supp") << "leak:libdbus-1.so\n";
   }
-  void TearDown() override {
-    child_.reset();
-    std::error_code ec;
-    if (!dir_.empty()) fs::remove_all(dir_, ec);
-  }
+  void TearDown() override { child_.reset(); }
 
   std::vector<std::string> host_args(const std::string& program, const std::vector<std::string>& extra) const {
     std::vector<std::string> args = {WINDOW_TEST_HOST, program, "--dir", (dir_ / "game").string(), "--rtc",
@@ -112,7 +101,8 @@ class WindowOnXvfb : public ::testing::Test {
   }
 
   std::unique_ptr<VirtualDisplay> display_;
-  fs::path dir_;
+  test_support::ScratchDir scratch_;
+  fs::path dir_ = scratch_.path();
   std::unique_ptr<Child> child_;
 };
 
