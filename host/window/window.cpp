@@ -370,9 +370,8 @@ class WindowRun {
     presses_.clear();
     if (paced_) hold(now);
     if (closed_) return;
-    enter_keys(now);
     if (frames_.show(now) && wait_.events_waiting()) events_due_ = true;
-    service(now);
+    service(now);  // enters the keys taken while waiting, too
   }
 
   // ---- The window's events ----
