@@ -23,12 +23,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <system_error>
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "pc/bios.h"
@@ -142,7 +144,10 @@ int dos_file_close(void* cookie) {
 
 DosServices::DosServices(Machine& machine) : machine_(machine) {}
 
-DosServices::~DosServices() { close_all_files(); }
+DosServices::~DosServices() {
+  close_all_files();
+  unlock_directory();
+}
 
 void DosServices::power_on() {
   machine_.cpu().set_vector(0x23, &DosServices::default_break_handler);
@@ -351,6 +356,9 @@ std::filesystem::path DosServices::host_path(const char* name) const {
   if (!name || !plain_file_name(name)) return {};
   const std::filesystem::path& dir = machine_.config().directory;
   std::error_code ec;
+  // An entry of the very spelling wins over any other case, so it needs no
+  // look at the rest of the folder.
+  if (std::filesystem::exists(std::filesystem::symlink_status(dir / name, ec))) return dir / name;
   std::string best;
   for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string entry = it->path().filename().string();
@@ -365,6 +373,8 @@ std::FILE* DosServices::open_file(const char* name, const char* mode) {
   const std::filesystem::path path = host_path(name);
   if (path.empty()) return nullptr;
   std::error_code ec;
+  const bool exclusive = mode[0] == 'w' && std::strchr(mode + 1, 'x') != nullptr;
+  if (exclusive && std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return nullptr;
   const auto status = std::filesystem::status(path, ec);
   if (mode[0] == 'r' ? !std::filesystem::is_regular_file(status)
                      : std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
@@ -379,7 +389,14 @@ std::FILE* DosServices::open_file(const char* name, const char* mode) {
   if (update) stream_mode += '+';
   const std::string host_mode = stream_mode + 'b';
 
-  std::FILE* host = std::fopen(path.c_str(), host_mode.c_str());
+  std::FILE* host = nullptr;
+  if (exclusive) {
+    // O_EXCL with O_CREAT fails on any existing name, a link included.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 && !(host = ::fdopen(fd, host_mode.c_str()))) ::close(fd);
+  } else {
+    host = std::fopen(path.c_str(), host_mode.c_str());
+  }
   if (!host) return nullptr;
   auto* cookie = new DosFileCookie{host, !binary, false, false};
   const cookie_io_functions_t functions{dos_file_read, dos_file_write, dos_file_seek, dos_file_close};
@@ -437,9 +454,36 @@ bool DosServices::remove_file(const char* name) {
   const std::filesystem::path path = host_path(name);
   if (path.empty()) return false;
   std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (!std::filesystem::is_regular_file(status) || read_only(status) || read_only(path.parent_path())) return false;
+  // A link is an entry of the folder like a file: it goes, and what it
+  // points to stays as it is.
+  const auto status = std::filesystem::symlink_status(path, ec);
+  const bool link = std::filesystem::is_symlink(status);
+  if (!(link || std::filesystem::is_regular_file(status)) || (!link && read_only(status)) ||
+      read_only(path.parent_path()))
+    return false;
   return std::filesystem::remove(path, ec) && !ec;
+}
+
+bool DosServices::lock_directory() {
+  if (directory_lock_ >= 0) return true;
+  const int fd = ::open(machine_.config().directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int locked;
+  do {
+    locked = ::flock(fd, LOCK_EX);
+  } while (locked != 0 && errno == EINTR);
+  if (locked != 0) {
+    ::close(fd);
+    return false;
+  }
+  directory_lock_ = fd;
+  return true;
+}
+
+void DosServices::unlock_directory() {
+  if (directory_lock_ < 0) return;
+  ::close(directory_lock_);  // closing the descriptor releases the lock
+  directory_lock_ = -1;
 }
 
 void DosServices::close_all_files() {

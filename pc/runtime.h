@@ -99,6 +99,9 @@ time_t time(time_t* out);  // seconds since 1970-01-01 by the DOS clock
 
 // ---- Text streams on the current directory ----
 using FILE = std::FILE;
+// `mode` as in C: "r", "w", "a", with "+" and "b"; "wx" creates the file
+// exclusively (no open if the name exists in any form: a file, a folder, a
+// link).
 FILE* fopen(const char* name, const char* mode);
 int fclose(FILE* stream);
 int fgetc(FILE* stream);
@@ -111,8 +114,14 @@ int feof(FILE* stream);
 // Renames the file `from` to `to`, replacing an existing `to` in one step
 // (never a moment without one or the other); 0 on success, -1 otherwise.
 int rename(const char* from, const char* to);
-// Deletes a file; 0 on success, -1 otherwise.
+// Deletes a file (a link: the link itself); 0 on success, -1 otherwise.
 int remove(const char* name);
+// The current directory's lock, held by one program at a time between the
+// two calls, for reading, changing and replacing its files while another
+// copy of the program may do the same; lock_directory waits while another
+// holds it. 0 on success, -1 when the folder cannot be locked.
+int lock_directory();
+void unlock_directory();
 
 // ---- Leaving ----
 [[noreturn]] void exit(int status);  // exit processing runs: files flushed and closed

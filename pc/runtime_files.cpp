@@ -115,4 +115,8 @@ int rename(const char* from, const char* to) { return service_call().dos().renam
 
 int remove(const char* name) { return service_call().dos().remove_file(name) ? 0 : -1; }
 
+int lock_directory() { return service_call().dos().lock_directory() ? 0 : -1; }
+
+void unlock_directory() { service_call().dos().unlock_directory(); }
+
 }  // namespace dos

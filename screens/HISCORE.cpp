@@ -56,6 +56,41 @@ BOOL ParseHighScoreLine(const char* Line, HIGH_SCORE* Entry) {
   return TRUE;
 }
 
+// The slot of the entry NewHighScore put into the table since it was
+// loaded, -1 for none.
+int NewEntry = -1;
+
+// Inserts Entry below every entry at least as high (on equal scores the
+// older entry stays above), if it beats the tenth; its slot, or -1.
+int InsertHighScore(const HIGH_SCORE& Entry) {
+  if (Entry.Score <= HighScore[kHighScores - 1].Score) return -1;
+  int Slot = kHighScores - 1;
+  while (Slot > 0 && HighScore[Slot - 1].Score < Entry.Score) {
+    HighScore[Slot] = HighScore[Slot - 1];
+    --Slot;
+  }
+  HighScore[Slot] = Entry;
+  return Slot;
+}
+
+// The table goes to a file of its own first; only when all of it has been
+// written does it take the real file's name, in one step. A save cut short
+// leaves the old file as it was. The file is created new, so that the save
+// never writes through a link or into a file it did not make; one of the
+// same name is what a run that ended during its save left (the caller holds
+// the folder's lock, so no other save is writing it) and goes first.
+void WriteHighScores() {
+  dos::remove(kHighScoreTempFile);
+  dos::FILE* File = dos::fopen(kHighScoreTempFile, "wx");
+  if (File == NULL) return;
+  BOOL Written = TRUE;
+  for (int i = 0; i < kHighScores; ++i)
+    if (dos::fprintf(File, "%-20s %ld\n", HighScore[i].Text, static_cast<long>(HighScore[i].Score)) < 0) Written = FALSE;
+  if (dos::fclose(File) != 0) Written = FALSE;
+  if (Written && dos::rename(kHighScoreTempFile, kHighScoreFile) == 0) return;
+  dos::remove(kHighScoreTempFile);
+}
+
 }  // namespace
 
 void DefaultHighScores() {
@@ -63,6 +98,7 @@ void DefaultHighScores() {
 }
 
 void LoadHighScores() {
+  NewEntry = -1;  // the table read is the table as saved
   dos::FILE* File = dos::fopen(kHighScoreFile, "r");
   if (File == NULL) {
     DefaultHighScores();
@@ -80,17 +116,18 @@ void LoadHighScores() {
 }
 
 void SaveHighScores() {
-  // The table goes to a file of its own first; only when all of it has been
-  // written does it take the real file's name, in one step. A save cut short
-  // leaves the old file as it was.
-  dos::FILE* File = dos::fopen(kHighScoreTempFile, "w");
-  if (File == NULL) return;
-  BOOL Written = TRUE;
-  for (int i = 0; i < kHighScores; ++i)
-    if (dos::fprintf(File, "%-20s %ld\n", HighScore[i].Text, static_cast<long>(HighScore[i].Score)) < 0) Written = FALSE;
-  if (dos::fclose(File) != 0) Written = FALSE;
-  if (Written && dos::rename(kHighScoreTempFile, kHighScoreFile) == 0) return;
-  dos::remove(kHighScoreTempFile);
+  // Another copy of the game on the same folder may have saved since this
+  // table was loaded. Under the folder's lock the table is read again as
+  // the file has it now and the new entry, if there is one, is entered into
+  // it by the same rule, so that neither copy's entry is lost; the lock is
+  // held until the new file has taken the old one's name.
+  const BOOL Locked = dos::lock_directory() == 0;
+  const int Entry = NewEntry;
+  const HIGH_SCORE Typed = Entry >= 0 ? HighScore[Entry] : HIGH_SCORE{};
+  LoadHighScores();
+  if (Entry >= 0) InsertHighScore(Typed);
+  WriteHighScores();
+  if (Locked) dos::unlock_directory();
 }
 
 void DisplayHighScores() {
@@ -117,17 +154,13 @@ void DisplayHighScoreScreen() {
 }
 
 void NewHighScore(std::int32_t NewScore) {
-  if (NewScore <= HighScore[kHighScores - 1].Score) return;
-
   // Every entry below the new score moves down one place; on equal scores
   // the older entry stays above.
-  int Slot = kHighScores - 1;
-  while (Slot > 0 && HighScore[Slot - 1].Score < NewScore) {
-    HighScore[Slot] = HighScore[Slot - 1];
-    --Slot;
-  }
-  HighScore[Slot].Text[0] = '\0';
-  HighScore[Slot].Score = NewScore;
+  HIGH_SCORE Entry{};
+  Entry.Score = NewScore;
+  const int Slot = InsertHighScore(Entry);
+  if (Slot < 0) return;
+  NewEntry = Slot;
 
   SetMode13h();
   BlackOutNewScreen();

@@ -26,7 +26,10 @@ void DefaultHighScores();
 // the default table.
 void LoadHighScores();
 // Writes the table to "HI_SCORE.DAT", one "%-20s %ld" line per entry, by way
-// of a temporary file beside it that replaces it whole.
+// of a temporary file beside it that replaces it whole. Under the game
+// folder's lock it first reads the file again and enters the score that
+// NewHighScore entered since the last load into the table as it stands, so
+// that a save by another copy of the game meanwhile keeps its entry.
 void SaveHighScores();
 // Draws the title and the ten entries on the current 320x200 screen.
 void DisplayHighScores();

@@ -91,9 +91,13 @@ void ApplySetting(const char* Name, const char* Value) {
   }
 }
 
-BOOL WriteSettings() {
-  if (frame_skip < 0 || frame_skip > 3) return FALSE;
-  dos::FILE* File = dos::fopen(kSettingsTempFile, "w");
+// Written as the hall of fame is: to a file created new (one of the same
+// name was left by a run that ended during its save and goes first), then
+// renamed over the old one, all under the game folder's lock, so that two
+// copies of the game never write the same file at once (the last save wins).
+BOOL WriteSettingsFile() {
+  dos::remove(kSettingsTempFile);
+  dos::FILE* File = dos::fopen(kSettingsTempFile, "wx");
   if (File == NULL) return FALSE;
   BOOL Written = dos::fprintf(File, "game_speed=%s\n", kGameSpeedNames[frame_skip]) >= 0;
   if (dos::fprintf(File, "sprite_speed=%s\n", v == 1 ? "slow" : "fast") < 0) Written = FALSE;
@@ -102,6 +106,14 @@ BOOL WriteSettings() {
   if (Written && dos::rename(kSettingsTempFile, kSettingsFile) == 0) return TRUE;
   dos::remove(kSettingsTempFile);
   return FALSE;
+}
+
+BOOL WriteSettings() {
+  if (frame_skip < 0 || frame_skip > 3) return FALSE;
+  const BOOL Locked = dos::lock_directory() == 0;
+  const BOOL Written = WriteSettingsFile();
+  if (Locked) dos::unlock_directory();
+  return Written;
 }
 
 }  // namespace
@@ -260,9 +272,13 @@ void LoadSettings() {
   dos::FILE* File = dos::fopen(kSettingsFile, "r");
   if (File == NULL) return;
   char Line[kSettingsLine];
-  while (dos::fgets(Line, kSettingsLine, File) != NULL) {
-    std::size_t Length = std::strlen(Line);
-    if (Length > 0 && Line[Length - 1] != '\n') {
+  for (;;) {
+    // fgets fills the buffer to its last byte only when the line does not
+    // end before it; that byte, not the text's length, tells a line cut
+    // short, so that a NUL in a line ends that line and no other.
+    Line[kSettingsLine - 1] = 'x';
+    if (dos::fgets(Line, kSettingsLine, File) == NULL) break;
+    if (Line[kSettingsLine - 1] == '\0' && Line[kSettingsLine - 2] != '\n') {
       // A line longer than any setting: skip the rest of it, so that none of
       // it is read as a line of its own.
       int c;
@@ -270,6 +286,7 @@ void LoadSettings() {
       while ((c = dos::fgetc(File)) != EOF && c != '\n') Cut = TRUE;
       if (Cut) continue;
     }
+    std::size_t Length = std::strlen(Line);
     while (Length > 0 && (Line[Length - 1] == '\n' || Line[Length - 1] == '\r' || Line[Length - 1] == ' '))
       Line[--Length] = '\0';
     char* Equals = std::strchr(Line, '=');

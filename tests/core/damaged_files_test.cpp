@@ -5,7 +5,10 @@
 // never lose a file the player already had.
 #include <sys/stat.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <functional>
+#include <thread>
 
 #include "tests/core/game_run_support.h"
 
@@ -151,11 +154,86 @@ TEST_P(DamagedFileTest, TheProgramEndsNormallyAndKeepsThePlayersFiles) {
     std::vector<std::string> lines;
     EXPECT_TRUE(written_table(read_file(game.dir / "HI_SCORE.DAT"), lines));
   }
-  EXPECT_FALSE(fs::exists(game.dir / "HI_SCORE.TMP"));
-  EXPECT_FALSE(fs::exists(game.dir / "SETTINGS.TMP"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(game.dir / "HI_SCORE.TMP")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(game.dir / "SETTINGS.TMP")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedFileTest, ::testing::ValuesIn(kBadFiles),
                          [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
+
+// A link planted at each temporary name, to a file outside the game folder:
+// the saves go on (and say so) without writing through it.
+TEST(PlantedLinks, NoSaveWritesThroughALinkAtItsTemporaryName) {
+  GameFolder game;
+  const fs::path outside = game.scratch.path() / "outside.txt";
+  write(outside, "not the game's");
+  fs::create_symlink(outside, game.dir / "HI_SCORE.TMP");
+  fs::create_symlink(outside, game.dir / "SETTINGS.TMP");
+  // Setup, Save Settings, back; a game left with Esc (no score to enter);
+  // Quit.
+  const int code = game.run("9100 key 4\n+1000 key 4\n+2000 key Esc\n+1000 key 1\n+3000 key Space\n"
+                            "+3000 key Esc\n+6000 key Esc\n",
+                            "--stop-after 120000");
+  EXPECT_EQ(code, 0) << game.output;
+  EXPECT_TRUE(has_framed_exit_message(game.output)) << game.output;
+  EXPECT_EQ(read_file(outside), "not the game's");
+  for (const char* name : {"HI_SCORE.DAT", "SETTINGS.DAT"})
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(game.dir / name))) << name;
+  std::vector<std::string> lines;
+  EXPECT_TRUE(written_table(read_file(game.dir / "HI_SCORE.DAT"), lines));
+  EXPECT_EQ(read_file(game.dir / "SETTINGS.DAT"), "game_speed=medium\r\nsprite_speed=slow\r\nsound=on\r\n");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(game.dir / "HI_SCORE.TMP")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(game.dir / "SETTINGS.TMP")));
+}
+
+// Two copies of the game on one folder, each playing a game whose score
+// enters the hall of fame, finishing together: both entries are kept every
+// time, and a reader looking at the file meanwhile only ever finds a whole
+// table. BRELK_COPY_PAIRS sets how many pairs (20).
+TEST(TwoCopies, FinishingTogetherBothKeepTheirEntries) {
+  const char* pairs_setting = std::getenv("BRELK_COPY_PAIRS");
+  const int pairs = pairs_setting ? std::atoi(pairs_setting) : 20;
+  GameFolder game;
+  const fs::path table = game.dir / "HI_SCORE.DAT";
+  std::string scripts[2];
+  for (int copy = 0; copy < 2; ++copy) {
+    scripts[copy] = game.generate(std::string("--levels 1 --name Copy") + static_cast<char>('A' + copy));
+    std::ofstream(game.scratch.path() / ("copy" + std::to_string(copy) + ".keys")) << scripts[copy];
+  }
+  std::string low_table;
+  for (int i = 0; i < 10; ++i) low_table += "Player " + std::to_string(i) + std::string(12, ' ') + " 0\r\n";
+
+  std::atomic<bool> running{true};
+  std::atomic<int> reads{0}, partial{0};
+  std::thread reader([&] {
+    while (running) {
+      std::vector<std::string> lines;
+      std::ifstream in(table, std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      ++reads;
+      if (!written_table(bytes, lines)) ++partial;
+    }
+  });
+  int lost = 0;
+  for (int pair = 0; pair < pairs; ++pair) {
+    write(game.scratch.path() / "next.dat", low_table);
+    fs::rename(game.scratch.path() / "next.dat", table);
+    std::string command = "(";
+    for (int copy = 0; copy < 2; ++copy)
+      command += std::string(BRELK_ATTACK_BINARY) + " --headless --dir " + game.dir.string() +
+                 " --rtc '1995-06-01 12:00:00' --keys " +
+                 (game.scratch.path() / ("copy" + std::to_string(copy) + ".keys")).string() + " >/dev/null 2>&1 & ";
+    command += "wait)";
+    ASSERT_EQ(GameFolder::shell(command), 0);
+    const std::string after = read_file(table);
+    if (after.find("CopyA") == std::string::npos || after.find("CopyB") == std::string::npos) ++lost;
+  }
+  running = false;
+  reader.join();
+  EXPECT_EQ(lost, 0) << "of " << pairs << " pairs";
+  EXPECT_EQ(partial.load(), 0) << "of " << reads.load() << " reads";
+  EXPECT_GT(reads.load(), 0);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(game.dir / "HI_SCORE.TMP")));
+}
 
 }  // namespace

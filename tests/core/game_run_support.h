@@ -113,10 +113,12 @@ inline std::string lit_letters(const Shot& shot) {
 
 using test_support::read_file;
 
-// A game folder of its own, with the shipped level script, removed after the test.
+// A game folder of its own, with the shipped level script, removed after the
+// test. The scripts and the program's output are kept beside it, not in it,
+// so that a test may make the game folder read-only.
 struct GameFolder {
   test_support::ScratchDir scratch;
-  fs::path dir = scratch.path();
+  fs::path dir = scratch.path() / "game";
   std::string output;
   GameFolder() {
     fs::create_directories(dir / "shots");
@@ -130,7 +132,7 @@ struct GameFolder {
   }
   // Writes the generator's script with `arguments` (its shots into shots/).
   std::string generate(const std::string& arguments) {
-    const fs::path script = dir / "game.keys";
+    const fs::path script = scratch.path() / "game.keys";
     const int code = shell(std::string(MAKE_GAME_SCRIPT) + " " + arguments + " --shots " + (dir / "shots").string() +
                            " " + (source_dir() / "data" / "lev1.dat").string() + " > " + script.string());
     EXPECT_EQ(code, 0) << "make_game_script " << arguments;
@@ -139,11 +141,12 @@ struct GameFolder {
   // Runs the program headless on `script` with a fixed battery clock; its
   // exit code, and its standard output and error in `output`.
   int run(const std::string& script, const std::string& more_options = "") {
-    std::ofstream(dir / "run.keys") << script;
+    const fs::path keys = scratch.path() / "run.keys", out = scratch.path() / "out.txt";
+    std::ofstream(keys) << script;
     const int code = shell(std::string(BRELK_ATTACK_BINARY) + " --headless --dir " + dir.string() +
-                           " --rtc '1995-06-01 12:00:00' " + more_options + " --keys " + (dir / "run.keys").string() +
-                           " > " + (dir / "out.txt").string() + " 2>&1");
-    output = read_file(dir / "out.txt");
+                           " --rtc '1995-06-01 12:00:00' " + more_options + " --keys " + keys.string() + " > " +
+                           out.string() + " 2>&1");
+    output = read_file(out);
     return code;
   }
   Shot shot(const std::string& name) const { return read_png(dir / "shots" / name); }

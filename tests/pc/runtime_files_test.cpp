@@ -188,4 +188,32 @@ TEST_F(RuntimeFilesTest, AReadOnlyFileOrFolderIsNeitherWrittenNorReplacedForAnyU
   EXPECT_EQ(read_host("HI_SCORE.DAT"), "kept\r\n");
 }
 
+TEST_F(RuntimeFilesTest, ExclusiveCreationTakesNoExistingNameAndRemoveTakesALinkNotItsTarget) {
+  const fs::path outside = dir.parent_path() / (dir.filename().string() + "-outside");
+  std::ofstream(outside) << "elsewhere";
+  write_host("OLD.TMP", "left behind");
+  fs::create_symlink(outside, dir / "LINK.TMP");
+  fs::create_symlink("nowhere", dir / "DANGLING.TMP");
+  for (const char* name : {"OLD.TMP", "old.tmp", "LINK.TMP", "DANGLING.TMP", "inner"})
+    EXPECT_EQ(dos::fopen(name, "wx"), nullptr) << name;
+  EXPECT_EQ(test_support::read_file(outside), "elsewhere");
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+
+  // A new name is created, and written as any text file.
+  dos::FILE* f = dos::fopen("NEW.TMP", "wx");
+  ASSERT_NE(f, nullptr);
+  dos::fputs("new\n", f);
+  dos::fclose(f);
+  EXPECT_EQ(read_host("NEW.TMP"), "new\r\n");
+
+  // Removing a link removes the link, dangling or not; the file it pointed
+  // to stays.
+  EXPECT_EQ(dos::remove("link.tmp"), 0);
+  EXPECT_EQ(dos::remove("DANGLING.TMP"), 0);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "LINK.TMP")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "DANGLING.TMP")));
+  EXPECT_EQ(test_support::read_file(outside), "elsewhere");
+  fs::remove(outside);
+}
+
 }  // namespace

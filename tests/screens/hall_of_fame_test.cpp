@@ -1,6 +1,16 @@
 // The hall of fame: reading and writing HI_SCORE.DAT, qualifying and
 // inserting a new score, typing its name, and the table on the screen.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "screens/HISCORE.h"
@@ -109,28 +119,138 @@ TEST_F(HallOfFameTest, LoadingGivesTheFileOrElseTheWholeDefaultTable) {
 }
 
 TEST_F(HallOfFameTest, SavingWritesTenLinesInTheFixedFormatThroughATemporaryFile) {
-  brelk::DefaultHighScores();
-  std::snprintf(brelk::HighScore[3].Text, sizeof brelk::HighScore[3].Text, "%s", "Twenty characters!!!");
-  brelk::HighScore[9].Text[0] = '\0';
-  brelk::HighScore[9].Score = -7;
+  // A damaged file, longer than the new one will be: the save reads it
+  // again, finds the default table and writes that whole in its place.
   write_file("HI_SCORE.DAT", "an older file, longer than the new one will be " + std::string(600, 'x') + "\r\n");
-
   brelk::SaveHighScores();
-
   std::vector<std::string> names(kDefaultNames, kDefaultNames + 10);
-  names[3] = "Twenty characters!!!";
-  names[9] = "";
-  std::vector<long> scores = {100000, 90000, 80000, 70000, 60000, 50000, 40000, 30000, 20000, -7};
+  std::vector<long> scores = {100000, 90000, 80000, 70000, 60000, 50000, 40000, 30000, 20000, 10000};
   EXPECT_EQ(read_file("HI_SCORE.DAT"), file_of(names, scores));
   EXPECT_EQ(folder(), std::vector<std::string>{"HI_SCORE.DAT"}) << "the temporary file is gone";
 
-  // Read back, the names are 20 characters long; saved again, the file is the same.
+  // A name of all 20 characters and an empty one, read back 20 characters
+  // long; saved again, the file is the same.
+  names[3] = "Twenty characters!!!";
+  names[9] = "";
+  scores[9] = -7;
+  write_file("HI_SCORE.DAT", file_of(names, scores));
   brelk::LoadHighScores();
   EXPECT_EQ(std::string(brelk::HighScore[0].Text), "T Dravimor          ");
   EXPECT_EQ(std::string(brelk::HighScore[9].Text), std::string(20, ' '));
   EXPECT_EQ(brelk::HighScore[9].Score, -7);
   brelk::SaveHighScores();
   EXPECT_EQ(read_file("HI_SCORE.DAT"), file_of(names, scores));
+}
+
+TEST_F(HallOfFameTest, ASaveEntersTheNewScoreIntoTheTableAsTheFileHasItThen) {
+  // Another copy of the game saved while this one's player typed a name:
+  // the save keeps that copy's entry and enters its own by the usual rule.
+  struct Case {
+    const char* what;
+    std::vector<long> other;  // the file at the time of the save
+    long score;
+    std::vector<long> saved;  // empty: the default table plus the score
+  };
+  const std::vector<long> mine_first = {900, 800, 700, 600, 555, 500, 400, 300, 200, 100};
+  const Case cases[] = {
+      {"between the other's entries", {900, 800, 700, 600, 500, 400, 300, 200, 100, 50}, 555, mine_first},
+      {"no longer above the tenth", {9000, 8000, 7000, 6000, 5000, 4000, 3000, 2000, 1000, 600}, 555,
+       {9000, 8000, 7000, 6000, 5000, 4000, 3000, 2000, 1000, 600}},
+      {"equal to the tenth: the older stays", {900, 800, 700, 600, 500, 400, 300, 200, 100, 555}, 555,
+       {900, 800, 700, 600, 500, 400, 300, 200, 100, 555}},
+      {"a damaged file", {}, 95000, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file("HI_SCORE.DAT", file_of(some_names(), some_scores()));
+    brelk::LoadHighScores();  // the table when this game ended
+    type("Me");
+    type(kEnter);
+    ASSERT_TRUE(play([&] { brelk::NewHighScore(static_cast<std::int32_t>(c.score)); }));
+    write_file("HI_SCORE.DAT", c.other.empty() ? std::string("damaged\r\n") : file_of(some_names(), c.other));
+
+    brelk::SaveHighScores();
+
+    std::vector<std::string> names;
+    std::vector<long> scores = c.saved;
+    if (c.other.empty()) {
+      names.assign(kDefaultNames, kDefaultNames + 10);
+      scores = {100000, 95000, 90000, 80000, 70000, 60000, 50000, 40000, 30000, 20000};
+      names.insert(names.begin() + 1, "Me");
+      names.pop_back();
+    } else {
+      for (std::size_t i = 0, from = 0; i < 10; ++i)
+        names.push_back(c.saved == mine_first && i == 4 ? "Me" : some_names()[from++]);
+    }
+    EXPECT_EQ(read_file("HI_SCORE.DAT"), file_of(names, scores));
+    // The table in memory is the one saved.
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(brelk::HighScore[i].Score, scores[static_cast<std::size_t>(i)]) << i;
+  }
+}
+
+TEST_F(HallOfFameTest, ASaveWaitsForAnotherCopysSaveAndKeepsItsEntry) {
+  // The other copy holds the folder's lock while it replaces the file, as a
+  // save does; this save must wait for it and then read what it wrote.
+  write_file("HI_SCORE.DAT", file_of(some_names(), some_scores()));
+  brelk::LoadHighScores();
+  type("Me");
+  type(kEnter);
+  ASSERT_TRUE(play([] { brelk::NewHighScore(650); }));
+
+  std::atomic<bool> holding{false};
+  std::thread other([&] {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    holding = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::vector<long> theirs = some_scores();
+    theirs.insert(theirs.begin(), 950);
+    theirs.pop_back();
+    std::vector<std::string> names = some_names();
+    names.insert(names.begin(), "Them");
+    names.pop_back();
+    write_file("OTHER.TMP", file_of(names, theirs));
+    fs::rename(dir / "OTHER.TMP", dir / "HI_SCORE.DAT");
+    ::close(fd);
+  });
+  while (!holding) std::this_thread::yield();
+  brelk::SaveHighScores();
+  other.join();
+
+  EXPECT_EQ(read_file("HI_SCORE.DAT"),
+            file_of({"Them", "Anna", "Bert", "Cleo", "Me", "Dirk", "Emma", "Finn", "Gus", "Hale"},
+                    {950, 900, 800, 700, 650, 600, 500, 400, 300, 200}));
+}
+
+TEST_F(HallOfFameTest, ASaveNeverWritesThroughALinkAndClearsATemporaryFileLeftBehind) {
+  // What a temporary file's name may hold when a save begins: one left by a
+  // run killed during its save, or a link planted to a file elsewhere.
+  const fs::path outside = dir.parent_path() / (dir.filename().string() + "-outside");
+  struct Case {
+    const char* what;
+    const char* name;
+    std::function<void(const fs::path&)> plant;
+  };
+  const Case cases[] = {
+      {"a file left by a killed run", "HI_SCORE.TMP", [](const fs::path& p) { std::ofstream(p) << "partial"; }},
+      {"a link to a file elsewhere", "HI_SCORE.TMP", [&](const fs::path& p) { fs::create_symlink(outside, p); }},
+      {"a link in other letters", "hi_score.tmp", [&](const fs::path& p) { fs::create_symlink(outside, p); }},
+      {"a dangling link", "HI_SCORE.TMP", [](const fs::path& p) { fs::create_symlink("nowhere", p); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(outside) << "not the game's";
+    write_file("HI_SCORE.DAT", file_of(some_names(), some_scores()));
+    c.plant(dir / c.name);
+    brelk::LoadHighScores();
+    brelk::SaveHighScores();
+    EXPECT_EQ(test_support::read_file(outside), "not the game's");
+    EXPECT_EQ(read_file("HI_SCORE.DAT"), file_of(some_names(), some_scores()));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "HI_SCORE.DAT")));
+    EXPECT_EQ(folder(), std::vector<std::string>{"HI_SCORE.DAT"});
+  }
+  fs::remove(outside);
 }
 
 TEST_F(HallOfFameTest, ASaveThatCannotBeWrittenLeavesTheOldFileWhole) {

@@ -1,5 +1,8 @@
 // The setup menu and its screens, the settings file, and the starting-level
 // prompt.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -239,12 +242,31 @@ TEST_F(SetupTest, ASaveThatFailsSaysSoAndLeavesTheOldFile) {
   EXPECT_EQ(read_file("SETTINGS.DAT"), "game_speed=slow\r\n");
 }
 
+TEST_F(SetupTest, ASaveNeverWritesThroughALinkAtTheTemporaryName) {
+  const fs::path outside = dir.parent_path() / (dir.filename().string() + "-outside");
+  std::ofstream(outside) << "not the game's";
+  fs::create_symlink(outside, dir / "SETTINGS.TMP");
+  brelk::frame_skip = 3;
+  brelk::drawsetupmenu('4');
+  pc::Picture during;
+  pc::Scheduler::SourceId look = m.scheduler().add_source([&] { during = picture(); });
+  m.scheduler().schedule(look, m.now() + 500 * pc::kNanosPerMilli);
+  brelk::SaveSettings();
+  EXPECT_EQ(row_text(during, 19), "             Settings saved");
+  EXPECT_EQ(test_support::read_file(outside), "not the game's");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "SETTINGS.DAT")));
+  EXPECT_EQ(read_file("SETTINGS.DAT").substr(0, 17), "game_speed=slow\r\n");
+  EXPECT_EQ(folder(), std::vector<std::string>{"SETTINGS.DAT"});
+  fs::remove(outside);
+}
+
 TEST_F(SetupTest, LoadingTakesEveryValidLineAndIgnoresTheRestSilently) {
   struct Case {
     const char* name;
     const char* bytes;  // nullptr: no file
     int frame_skip, v;
     bool sound;
+    std::size_t size = 0;  // of bytes with a NUL in them
   };
   const Case cases[] = {
       {"no file", nullptr, 2, 1, true},
@@ -259,12 +281,14 @@ TEST_F(SetupTest, LoadingTakesEveryValidLineAndIgnoresTheRestSilently) {
       {"a line too long to be a setting is skipped whole",
        "comment=xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxsound=off\ngame_speed=slow\n", 3, 1,
        true},
+      {"a NUL ends its own line, not the next", "game_speed=slow\0fast\nsound=off\n", 3, 1, false, 31},
+      {"a NUL first in a line", "\0game_speed=slow\nsprite_speed=fast\n", 2, 2, true, 35},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     SetUp();
     fs::remove(dir / "SETTINGS.DAT");
-    if (k.bytes) write_file("SETTINGS.DAT", k.bytes);
+    if (k.bytes) write_file("SETTINGS.DAT", std::string(k.bytes, k.size ? k.size : std::strlen(k.bytes)));
     brelk::LoadSettings();
     EXPECT_EQ(brelk::frame_skip, k.frame_skip);
     EXPECT_EQ(brelk::v, k.v);
