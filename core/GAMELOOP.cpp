@@ -51,6 +51,9 @@ void setupgame() {
   done = finished = FALSE;
   shields = 10;
   shieldslevelstart = 10;
+  // A sound cut off when the last game ended would otherwise play its next
+  // note at this game's first frame.
+  Sounds = 0;
 
   loadletters(level);
   for (std::int16_t& slot : erasebomb) slot = 0;

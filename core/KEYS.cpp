@@ -15,6 +15,7 @@ std::int16_t num_bombs = kSlots;
 
 KEY_CODE keycode() {
   REGS regs;
+  regs.x = {};
   regs.h.ah = 0x00;
   int86(0x16, &regs, &regs);
   return KEY_CODE{regs.h.ah, regs.h.al};

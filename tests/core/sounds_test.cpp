@@ -65,4 +65,23 @@ TEST_F(SoundsTest, TheThreeSoundsRunOneNotePerCallToSilence) {
   }
 }
 
+using SoundAtSetUpTest = game_test::PlayRig;
+
+TEST_F(SoundAtSetUpTest, ASoundCutOffByTheLastGameDoesNotPlayInTheNext) {
+  // The last game ended in the middle of a sound: its next note is not to
+  // sound when this game's first frame is drawn.
+  for (const std::int16_t cut_off : {std::int16_t{43}, std::int16_t{28}, std::int16_t{95}}) {
+    SCOPED_TRACE(cut_off);
+    brelk::Sounds = cut_off;
+    start();
+    EXPECT_EQ(brelk::Sounds, 0);
+    begin();
+    const std::size_t changes = m.speaker().timeline().size();
+    frame(3);
+    EXPECT_EQ(m.speaker().timeline().size(), changes) << "the speaker stays as it was";
+    EXPECT_FALSE(m.speaker().on());
+    teardown();
+  }
+}
+
 }  // namespace
