@@ -119,10 +119,10 @@ PLANAR_BITMAP* LinearToPlanar(LINEAR_BITMAP* LinearBM) {
 
 VIDEO_MEM_BITMAP* LinearToVideoMemory(LINEAR_BITMAP* LinearBM, std::uint16_t Storage, std::uint16_t* Length) {
   DOS_ASSERT(LinearBM != NULL);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpointer-arith"  // an address compared with NULL, i.e. 0
-  DOS_ASSERT(Storage != NULL);
-#pragma GCC diagnostic pop
+  // DOS_ASSERT(Storage != NULL), with the documents' message: Storage is a
+  // video memory offset, and comparing an integer with NULL draws a warning
+  // from every compiler, so the test is written against 0.
+  if (Storage == 0) ::dos::assertion_failed("Storage != NULL", kAssertModule, __LINE__);
 
   const unsigned long Groups = PaddedWidthOf(LinearBM) / 4;
   const unsigned long Height = LinearBM->Height;
