@@ -66,6 +66,9 @@ TEST_F(InitMapTest, OneDrawPerCellColumnByColumnThroughTheTable) {
     total_draws_of_160 += draws_of_160;
   }
   EXPECT_EQ(tiles_seen, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+  // 160, the draw between the ranges of tiles 5 and 6/7, is checked above
+  // only if one of the seeds draws it.
+  EXPECT_GT(total_draws_of_160, 0) << "no seed drew 160: choose seeds that do";
 }
 
 class TileTest : public PlayfieldTest {
