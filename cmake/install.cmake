@@ -31,12 +31,16 @@ set(BRELK_SHIPPED_DATA ${PROJECT_SOURCE_DIR}/data/lev1.dat)
 # BUILD/share/brelk-attack: the programs in BUILD/host/ and BUILD/tests/
 # find it as ../share/brelk-attack, as an installed one does.
 set(BRELK_STAGED_DATA_DIR ${PROJECT_BINARY_DIR}/share/brelk-attack)
+# A command with its output file, so that it runs only when data/lev1.dat
+# changes (a custom target's own commands would run, and say so, on every
+# build).
 if(EXISTS ${BRELK_SHIPPED_DATA})
-  add_custom_target(brelk_shipped_data ALL
+  add_custom_command(OUTPUT ${BRELK_STAGED_DATA_DIR}/lev1.dat
     COMMAND ${CMAKE_COMMAND} -E make_directory ${BRELK_STAGED_DATA_DIR}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${BRELK_SHIPPED_DATA} ${BRELK_STAGED_DATA_DIR}/
+    COMMAND ${CMAKE_COMMAND} -E copy ${BRELK_SHIPPED_DATA} ${BRELK_STAGED_DATA_DIR}/lev1.dat
     DEPENDS ${BRELK_SHIPPED_DATA}
     COMMENT "Copying the shipped level script beside the program")
+  add_custom_target(brelk_shipped_data ALL DEPENDS ${BRELK_STAGED_DATA_DIR}/lev1.dat)
   add_dependencies(brelk-attack brelk_shipped_data)
 else()
   message(WARNING "data/lev1.dat is missing: the build and the install have no level script to ship")
