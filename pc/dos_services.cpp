@@ -50,12 +50,6 @@ bool valid_date(int year, int month, int day) {
   return civil_from_seconds(seconds_from_civil(check)) == check;
 }
 
-bool same_name(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 // A name the program may open: one file of the current directory, nothing
 // that could reach another folder.
 bool plain_file_name(std::string_view name) {
@@ -359,13 +353,8 @@ std::filesystem::path DosServices::host_path(const char* name) const {
   // An entry of the very spelling wins over any other case, so it needs no
   // look at the rest of the folder.
   if (std::filesystem::exists(std::filesystem::symlink_status(dir / name, ec))) return dir / name;
-  std::string best;
-  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string entry = it->path().filename().string();
-    if (entry == name) return dir / entry;
-    if (same_name(entry, name) && (best.empty() || entry < best)) best = entry;
-  }
-  return dir / (best.empty() ? std::string(name) : best);
+  const std::string entry = folder_index_.find(dir, name);
+  return dir / (entry.empty() ? std::string(name) : entry);
 }
 
 std::FILE* DosServices::open_file(const char* name, const char* mode) {
@@ -385,6 +374,8 @@ std::FILE* DosServices::open_file(const char* name, const char* mode) {
     if (std::filesystem::exists(status) ? read_only(status) : read_only(path.parent_path())) return nullptr;
   }
   const bool binary = std::strchr(mode + 1, 'b') != nullptr;
+  const bool indexed = folder_index_.current(path.parent_path());
+  const bool created = !std::filesystem::exists(std::filesystem::symlink_status(path, ec));
   std::string stream_mode(1, mode[0]);
   if (update) stream_mode += '+';
   const std::string host_mode = stream_mode + 'b';
@@ -398,6 +389,7 @@ std::FILE* DosServices::open_file(const char* name, const char* mode) {
     host = std::fopen(path.c_str(), host_mode.c_str());
   }
   if (!host) return nullptr;
+  if (created) folder_index_.changed(indexed, {}, path.filename().string());
   auto* cookie = new DosFileCookie{host, !binary, false, false};
   const cookie_io_functions_t functions{dos_file_read, dos_file_write, dos_file_seek, dos_file_close};
   std::FILE* stream = fopencookie(cookie, stream_mode.c_str(), functions);
@@ -444,8 +436,10 @@ bool DosServices::rename_file(const char* from, const char* to) {
   // The data first, then the name: after a power cut the target holds the
   // old file or the complete new one.
   if (!sync_host(source, O_RDONLY)) return false;
+  const bool indexed = folder_index_.current(source.parent_path());
   std::filesystem::rename(source, target, ec);
   if (ec) return false;
+  folder_index_.changed(indexed, source.filename().string(), target.filename().string());
   sync_host(machine_.config().directory, O_RDONLY | O_DIRECTORY);
   return true;
 }
@@ -461,7 +455,10 @@ bool DosServices::remove_file(const char* name) {
   if (!(link || std::filesystem::is_regular_file(status)) || (!link && read_only(status)) ||
       read_only(path.parent_path()))
     return false;
-  return std::filesystem::remove(path, ec) && !ec;
+  const bool indexed = folder_index_.current(path.parent_path());
+  if (!std::filesystem::remove(path, ec) || ec) return false;
+  folder_index_.changed(indexed, path.filename().string(), {});
+  return true;
 }
 
 bool DosServices::lock_directory() {

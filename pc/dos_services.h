@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/folder_index.h"
 #include "pc/registers.h"
 #include "pc/rtc.h"
 
@@ -124,6 +125,7 @@ class DosServices {
   int pending_scan_ = -1;  // the second code of a function or cursor key
   std::vector<OpenFile> open_files_;
   int directory_lock_ = -1;  // the folder's descriptor while the lock is held
+  mutable FolderIndex folder_index_;
 };
 
 }  // namespace pc

@@ -1,6 +1,10 @@
 // The runtime's text streams on the PC's current directory.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -214,6 +218,47 @@ TEST_F(RuntimeFilesTest, ExclusiveCreationTakesNoExistingNameAndRemoveTakesALink
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "DANGLING.TMP")));
   EXPECT_EQ(test_support::read_file(outside), "elsewhere");
   fs::remove(outside);
+}
+
+TEST_F(RuntimeFilesTest, NamesMatchWithoutRegardToCaseAsTheFolderChangesEitherWay) {
+  // The folder as it stands long after its last change, so that what is
+  // read of it is kept between opens.
+  const auto settle = [&] {
+    const timespec long_ago[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.c_str(), long_ago, 0), 0);
+  };
+  const auto first_char = [](const char* name) {
+    dos::FILE* f = dos::fopen(name, "r");
+    if (!f) return std::string("(none)");
+    const int c = dos::fgetc(f);
+    dos::fclose(f);
+    return std::string(1, static_cast<char>(c));
+  };
+  write_host("Fame.Dat", "A");
+  settle();
+  EXPECT_EQ(first_char("FAME.DAT"), "A");
+  EXPECT_EQ(first_char("LEV1.DAT"), "(none)");
+
+  // Changes made behind the program's back are seen at the next open.
+  write_host("lev1.dat", "L");
+  EXPECT_EQ(first_char("LEV1.DAT"), "L");
+  fs::remove(dir / "Fame.Dat");
+  write_host("fAME.dAT", "B");
+  EXPECT_EQ(first_char("FAME.DAT"), "B");
+
+  // And the program's own: a file it makes, renames and removes.
+  settle();
+  dos::FILE* f = dos::fopen("Made.Tmp", "wx");
+  ASSERT_NE(f, nullptr);
+  dos::fputs("M", f);
+  dos::fclose(f);
+  EXPECT_EQ(first_char("MADE.TMP"), "M");
+  EXPECT_EQ(dos::rename("made.tmp", "Kept.Dat"), 0);
+  EXPECT_EQ(first_char("MADE.TMP"), "(none)");
+  EXPECT_EQ(first_char("KEPT.DAT"), "M");
+  EXPECT_EQ(dos::remove("kept.dat"), 0);
+  EXPECT_EQ(first_char("KEPT.DAT"), "(none)");
+  EXPECT_EQ(first_char("FAME.DAT"), "B");
 }
 
 }  // namespace
