@@ -10,18 +10,36 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "pc/machine.h"
 
 namespace fuzz {
 
+// The folder, made on first use and removed when the program exits normally
+// (the replayer's return from main, libFuzzer's exit at the end of a run). A
+// target that crashes leaves it behind; CI runs the fuzzers with TMPDIR in
+// their own work folder.
+class Folder {
+ public:
+  Folder() : path_(std::filesystem::temp_directory_path() / ("brelk-fuzz-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(path_);
+  }
+  ~Folder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 inline const std::filesystem::path& folder() {
-  static const std::filesystem::path dir = [] {
-    const auto d = std::filesystem::temp_directory_path() / ("brelk-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dir;
+  static const Folder dir;
+  return dir.path();
 }
 
 inline void write_file(const char* name, const std::uint8_t* data, std::size_t size) {
