@@ -1,6 +1,7 @@
 // The instruction and story pages with their paging, the credits and the
 // information screen; and what a fresh run shows first in each menu.
 #include <string>
+#include <system_error>
 
 #include "assets/PAGEKEYS.h"
 #include "screens/BOMBFUNC.h"
@@ -181,6 +182,9 @@ TEST_F(StoryTest, AFreshRunStartsEachMenuAtItsFirstItemAndTheStoryAtItsFirstPage
         type(kEsc);
         type(kEsc);
         ok &= play([] { brelk::mainmenu(); });
+        // _Exit skips the fixture's destructor: remove its scratch folder here.
+        std::error_code ec;
+        fs::remove_all(scratch.path(), ec);
         std::_Exit(ok && !::testing::Test::HasFailure() ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
