@@ -111,16 +111,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "the BRELK ATTACK team")
 set(CPACK_PACKAGE_CONTACT ${BRELK_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "typing-tutor arcade game with falling letter bombs")
-set(CPACK_PACKAGE_DESCRIPTION
-    "A typing-tutor arcade game from the DOS era. Bombs carrying keyboard characters\n"
-    "fall down the screen over a scrolling star field; type a character and the\n"
-    "lowest bomb carrying it explodes, worth more the higher it was hit. Twelve\n"
-    "levels walk you across the keyboard, an on-screen keyboard lights the keys of\n"
-    "the level, and a hall of fame keeps the ten best scores.\n"
-    "\n"
-    "The game's own code runs on a small virtual PC, shown in a window with the\n"
-    "VGA's picture and the PC speaker's sound.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+# The long description, as written in desktop/package-description (read
+# whole: a list of lines would lose its semicolons). scripts/package checks
+# that the package carries it unchanged.
+file(READ ${BRELK_DESKTOP_DIR}/package-description CPACK_PACKAGE_DESCRIPTION)
+string(REGEX REPLACE "\n$" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${BRELK_DESKTOP_DIR}/package-description)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Stripped as Debian's tools strip, by cmake/package_strip.cmake.
 set(CPACK_STRIP_FILES OFF)
