@@ -1,9 +1,11 @@
 #include "host/headless.h"
 
 #include <system_error>
+#include <utility>
 
 #include "host/key_script.h"
 #include "host/session.h"
+#include "host/terminal_text.h"
 
 namespace host {
 
@@ -20,20 +22,20 @@ std::string session_settings_for(const Options& options, SessionSettings& settin
 
   std::optional<pc::DateTime> script_rtc;
   if (options.keys) {
-    const ParsedScript parsed = load_key_script(*options.keys);
+    ParsedScript parsed = load_key_script(*options.keys);
     if (!parsed.script) {
-      std::string where = options.keys->string();
+      std::string where = printable(options.keys->string());
       if (parsed.error_line > 0) where.append(":").append(std::to_string(parsed.error_line));
       return where.append(": ").append(parsed.error);
     }
-    settings.events = parsed.script->events;
+    settings.events = std::move(parsed.script->events);
     script_rtc = parsed.script->rtc;
   }
 
   fs::path dir;
   if (options.dir) {
     dir = fs::absolute(*options.dir, ec);
-    if (ec) return "--dir " + options.dir->string() + ": " + ec.message();
+    if (ec) return "--dir " + printable(options.dir->string()) + ": " + ec.message();
   } else {
     std::string error;
     dir = default_game_folder(error);

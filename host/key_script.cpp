@@ -1,13 +1,16 @@
 #include "host/key_script.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
-#include <utility>
+#include <cstring>
 #include <fstream>
-#include <sstream>
+#include <memory>
+#include <utility>
 
 #include "host/cp437.h"
 #include "host/options.h"
+#include "host/terminal_text.h"
 
 namespace host {
 
@@ -41,9 +44,14 @@ std::optional<pc::PcKey> pad_key_by_name(std::string_view name) {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view trim(std::string_view s) {
+std::string_view trim_front(std::string_view s) {
   while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && (is_blank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+std::string_view trim(std::string_view s) {
+  s = trim_front(s);
+  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
   return s;
 }
 
@@ -62,11 +70,27 @@ bool only_comment(std::string_view rest) {
   return rest.empty() || rest.front() == '#';
 }
 
+// A piece of the script in a message, its control characters escaped.
 std::string in_quotes(std::string_view s) {
   std::string quoted(1, '\'');
-  quoted.append(s);
+  quoted.append(printable(s));
   quoted += '\'';
   return quoted;
+}
+
+const std::string& limits_text() {
+  static const std::string text = "key scripts are limited to " + std::to_string(kMaxScriptBytes / (1024 * 1024)) +
+                                  " MiB and " + std::to_string(kMaxScriptLines) + " lines";
+  return text;
+}
+
+std::string too_large() {
+  return "the key script is larger than " + std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MiB (" +
+         limits_text() + ")";
+}
+
+std::string too_many_lines() {
+  return "the key script has more than " + std::to_string(kMaxScriptLines) + " lines (" + limits_text() + ")";
 }
 
 // Decodes the next UTF-8 character of `s`; nothing if it is malformed.
@@ -186,13 +210,25 @@ ParsedScript parse_key_script(std::string_view text) {
   int line_number = 0;
   auto fail = [&line_number](std::string message) { return ParsedScript{std::nullopt, line_number, std::move(message)}; };
 
+  // A script's events, no more than a script may have.
+  auto add = [&script](ScriptEvent event) {
+    if (script.events.size() >= kMaxScriptEvents) return false;
+    script.events.push_back(std::move(event));
+    return true;
+  };
+  const std::string too_many_events = "more than " + std::to_string(kMaxScriptEvents) +
+                                      " key presses and shots (the most a key script may have)";
+
+  if (text.size() > kMaxScriptBytes) return ParsedScript{std::nullopt, 0, too_large()};
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte order mark
   while (!text.empty()) {
-    ++line_number;
+    if (++line_number > kMaxScriptLines) return ParsedScript{std::nullopt, 0, too_many_lines()};
     const std::size_t newline = text.find('\n');
     std::string_view line = text.substr(0, newline);
     text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
-    line = trim(line);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // CR LF
+    // Trailing blanks stay: a `type` line types them.
+    line = trim_front(line);
     if (line.empty() || line.front() == '#') continue;
 
     // TIME
@@ -213,7 +249,7 @@ ParsedScript parse_key_script(std::string_view text) {
     if (at / pc::kNanosPerMilli > kMaxTimeMs) return fail("time " + in_quotes(time_word) + " is too late");
 
     // ACTION
-    line = trim(line);
+    line = trim_front(line);
     if (line.empty()) return fail("no action after the time");
     const std::string_view action = take_word(line);
     if (action == "key") {
@@ -224,10 +260,12 @@ ParsedScript parse_key_script(std::string_view text) {
       std::string error;
       const auto key = parse_key_name(name, error);
       if (!key) return fail(error);
-      script.events.push_back(ScriptEvent{ScriptEvent::Kind::kKey, at, key->key, key->mods, {}, line_number});
+      if (!add(ScriptEvent{ScriptEvent::Kind::kKey, at, key->key, key->mods, {}, line_number})) {
+        return fail(too_many_events);
+      }
       last = at;
     } else if (action == "type") {
-      // The rest of the line after one blank, as it is.
+      // The rest of the line after one blank, as it is, to its end.
       std::string_view typed = line.empty() ? line : line.substr(1);
       if (typed.empty()) return fail("type needs text");
       pc::Nanos t = at;
@@ -238,7 +276,9 @@ ParsedScript parse_key_script(std::string_view text) {
         if (!key) return fail("cannot type " + in_quotes(utf8(*cp)) + ": not a key of the US keyboard");
         pc::Modifiers mods;
         mods.shift = key->shift;
-        script.events.push_back(ScriptEvent{ScriptEvent::Kind::kKey, t, key->key, mods, {}, line_number});
+        if (!add(ScriptEvent{ScriptEvent::Kind::kKey, t, key->key, mods, {}, line_number})) {
+          return fail(too_many_events);
+        }
         last = t;
         t += kTypeIntervalNs;
       }
@@ -252,7 +292,7 @@ ParsedScript parse_key_script(std::string_view text) {
       shot.at = at;
       shot.shot = std::string(file);
       shot.line = line_number;
-      script.events.push_back(std::move(shot));
+      if (!add(std::move(shot))) return fail(too_many_events);
       last = at;
     } else if (action == "rtc") {
       line = trim(line);
@@ -277,10 +317,35 @@ ParsedScript load_key_script(const std::filesystem::path& path) {
   if (std::filesystem::is_directory(path, ec)) return ParsedScript{std::nullopt, 0, "the key script is a directory"};
   std::ifstream in(path, std::ios::binary);
   if (!in) return ParsedScript{std::nullopt, 0, "cannot read the key script"};
-  std::ostringstream text;
-  text << in.rdbuf();
+
+  // Read in pieces, counting lines as they come, so that a source without
+  // end is refused at the first limit it passes, in bounded memory.
+  std::string text;
+  if (std::filesystem::is_regular_file(path, ec)) {
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec) text.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size, kMaxScriptBytes)));
+  }
+  constexpr std::size_t kPiece = 64 * 1024;
+  const auto piece = std::make_unique<char[]>(kPiece);
+  int lines = 0;  // ended by a newline so far
+  while (in) {
+    in.read(piece.get(), kPiece);
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (got == 0) break;
+    if (got > kMaxScriptBytes - text.size()) return ParsedScript{std::nullopt, 0, too_large()};
+    const char* const end = piece.get() + got;
+    for (const char* p = piece.get(); (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))));) {
+      ++lines;
+      ++p;
+    }
+    text.append(piece.get(), got);
+    // One more line has begun once anything follows the last newline allowed.
+    if (lines > kMaxScriptLines || (lines == kMaxScriptLines && text.back() != '\n')) {
+      return ParsedScript{std::nullopt, 0, too_many_lines()};
+    }
+  }
   if (in.bad()) return ParsedScript{std::nullopt, 0, "cannot read the key script"};
-  return parse_key_script(text.str());
+  return parse_key_script(text);
 }
 
 }  // namespace host

@@ -1,7 +1,9 @@
 // Key scripts: what a headless run (or a replay in the window) presses and
-// when. UTF-8 text, one event per line; `#` starts a comment line (and a
-// comment after a complete `key`, `shot` or `rtc` action); blank lines are
-// ignored; trailing blanks are dropped. A line is `TIME ACTION`:
+// when. UTF-8 text, one event per line (a line ends with LF or CR LF; the CR
+// of a CR LF is not part of the line); blank lines are ignored. A line whose
+// first non-blank character is `#` is a comment, and after a complete `key`,
+// `shot` or `rtc` action `#` starts a comment to the end of the line (in a
+// `type` line it is typed). A line is `TIME ACTION`:
 //
 //   TIME    milliseconds of virtual time since power-on (`1500`), or after
 //           the previous line's last event (`+250`); never earlier than it.
@@ -14,12 +16,21 @@
 //                   optionally after Shift+, Ctrl+ and Alt+ (`Shift+Tab`,
 //                   `Ctrl+Break`, `Ctrl+Alt+Del`). With Ctrl or Alt a letter
 //                   names its key: `Ctrl+C` is Ctrl with the C key, no Shift.
-//   type TEXT       each character of the rest of the line as a key press,
-//                   10 ms apart, the first at TIME.
+//   type TEXT       each character of TEXT as a key press, 10 ms apart, the
+//                   first at TIME. TEXT is the rest of the line after the one
+//                   blank that follows `type`, to its very end: blanks before
+//                   and after it are typed too.
 //   shot FILE.png   saves the picture on the monitor at that moment.
 //   rtc YYYY-MM-DD HH:MM:SS   the battery clock's start (only at time 0).
+//
+// A script is read whole before the program starts, so it is bounded: at
+// most kMaxScriptBytes, kMaxScriptLines lines and kMaxScriptEvents key
+// presses and shots. An hour of typing recorded in the window is well under
+// 1 MiB and 100000 lines; a source that never ends (/dev/zero, an endless
+// pipe) is refused as soon as it passes a limit.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -33,6 +44,10 @@
 namespace host {
 
 inline constexpr pc::Nanos kTypeIntervalNs = 10 * pc::kNanosPerMilli;
+
+inline constexpr std::size_t kMaxScriptBytes = 16 * 1024 * 1024;  // 16 MiB
+inline constexpr int kMaxScriptLines = 1'000'000;
+inline constexpr std::size_t kMaxScriptEvents = 1'000'000;
 
 struct ScriptEvent {
   enum class Kind { kKey, kShot };
@@ -56,6 +71,8 @@ struct ParsedScript {
 };
 
 ParsedScript parse_key_script(std::string_view text);
+// Reads and parses the script at `path` (a file, a pipe or a device); a
+// source past the limits is refused without being read further.
 ParsedScript load_key_script(const std::filesystem::path& path);
 
 // One key press as a script writes it after `key`.

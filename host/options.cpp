@@ -7,6 +7,8 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "host/terminal_text.h"
+
 namespace host {
 
 namespace fs = std::filesystem;
@@ -63,7 +65,8 @@ constexpr OptionHelp kOptions[] = {
      "lev1.dat and keeps HI_SCORE.DAT. Without it the game folder is $XDG_DATA_HOME/brelk-attack, else "
      "~/.local/share/brelk-attack, created on first run and given the shipped lev1.dat."},
     {"--keys", "SCRIPT",
-     "Play the key script SCRIPT: in the window in real time, with --headless as fast as possible."},
+     "Play the key script SCRIPT: in the window in real time, with --headless as fast as possible. A script "
+     "has at most 16 MiB, 1000000 lines and 1000000 key presses and shots."},
     {"--audio", "OUT.wav", "With --headless: write the speaker's whole output to OUT.wav (mono, 16-bit, 48 kHz)."},
     {"--rtc", "\"YYYY-MM-DD HH:MM:SS\"",
      "Start the battery clock at this date and time, 1980 to 2099 (default: the key script's rtc line, "
@@ -191,8 +194,8 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
     const bool takes_value = known && !known->value.empty();
     const bool is_flag = known && known->value.empty();
     if (!takes_value && !is_flag) {
-      if (name.rfind("-", 0) == 0) return fail("unknown option " + name);
-      return fail("unexpected argument '" + name + "'");
+      if (name.rfind("-", 0) == 0) return fail("unknown option " + printable(name));
+      return fail("unexpected argument '" + printable(name) + "'");
     }
     if (is_flag && inline_value) return fail(name + " takes no value");
     std::string value;
@@ -229,13 +232,13 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
       o.record = value;
     } else if (name == "--rtc") {
       o.rtc = parse_date_time(value);
-      if (!o.rtc) return fail("--rtc wants \"YYYY-MM-DD HH:MM:SS\" (a date of 1980 to 2099), not '" + value + "'");
+      if (!o.rtc) return fail("--rtc wants \"YYYY-MM-DD HH:MM:SS\" (a date of 1980 to 2099), not '" + printable(value) + "'");
     } else if (name == "--stop-after") {
       std::int64_t ms = 0;
       const auto r = std::from_chars(value.data(), value.data() + value.size(), ms);
       if (r.ec != std::errc() || r.ptr != value.data() + value.size() || ms <= 0 || ms > kMaxMilliseconds ||
           !std::isdigit(static_cast<unsigned char>(value[0]))) {
-        return fail("--stop-after wants a positive whole number of milliseconds, not '" + value + "'");
+        return fail("--stop-after wants a positive whole number of milliseconds, not '" + printable(value) + "'");
       }
       o.stop_after_ms = ms;
       o.stop_after_given = true;
@@ -302,9 +305,9 @@ std::string prepare_game_folder(const fs::path& dir, bool seed) {
   std::error_code ec;
   if (seed && !fs::exists(dir, ec)) {
     fs::create_directories(dir, ec);
-    if (ec) return "cannot create the game folder " + dir.string() + ": " + ec.message();
+    if (ec) return "cannot create the game folder " + printable(dir.string()) + ": " + ec.message();
   }
-  if (!fs::is_directory(dir, ec)) return "the game folder " + dir.string() + " is not a directory";
+  if (!fs::is_directory(dir, ec)) return "the game folder " + printable(dir.string()) + " is not a directory";
   if (!seed) return {};
   constexpr std::string_view kLevelScript = "lev1.dat";
   if (has_file_named(dir, kLevelScript)) return {};
@@ -312,7 +315,7 @@ std::string prepare_game_folder(const fs::path& dir, bool seed) {
     const fs::path source = folder / kLevelScript;
     if (!fs::is_regular_file(source, ec)) continue;
     fs::copy_file(source, dir / kLevelScript, ec);
-    if (ec) return "cannot copy the level script into " + dir.string() + ": " + ec.message();
+    if (ec) return "cannot copy the level script into " + printable(dir.string()) + ": " + ec.message();
     return {};
   }
   return {};  // nothing shipped yet: the game reports the missing file itself

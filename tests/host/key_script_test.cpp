@@ -2,9 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "host/headless.h"
+#include "host/terminal_text.h"
 #include "support.h"
 
 namespace host {
@@ -56,6 +65,60 @@ TEST(KeyScript, TypeKeepsInnerBlanksAndHashes) {
   EXPECT_EQ(s.events[2].key, PcKey::k3);  // '#' is Shift+3
   EXPECT_TRUE(s.events[2].mods.shift);
   EXPECT_EQ(s.events[3].at, ms(30));
+}
+
+// TEXT is everything after the one blank that follows `type`, trailing
+// blanks too; the CR of a CR LF line end is not typed.
+TEST(KeyScript, TypeTypesTheWholeRestOfTheLine) {
+  struct Case {
+    const char* script;
+    std::vector<PcKey> keys;
+  };
+  const Case cases[] = {
+      {"0 type ab  \n", {PcKey::kA, PcKey::kB, PcKey::kSpace, PcKey::kSpace}},
+      {"0 type ab  ", {PcKey::kA, PcKey::kB, PcKey::kSpace, PcKey::kSpace}},  // no newline at the end
+      {"0 type ab \r\n", {PcKey::kA, PcKey::kB, PcKey::kSpace}},
+      {"0 type ab\r", {PcKey::kA, PcKey::kB}},
+      {"0 type  a\n", {PcKey::kSpace, PcKey::kA}},  // a second blank after `type` is typed
+      {"0 type\tab \n", {PcKey::kA, PcKey::kB, PcKey::kSpace}},  // the blank after `type` may be a tab
+      {"0 type   \n", {PcKey::kSpace, PcKey::kSpace}},
+      {"0 type a # b \n", {PcKey::kA, PcKey::kSpace, PcKey::k3, PcKey::kSpace, PcKey::kB, PcKey::kSpace}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const KeyScript s = parse_ok(c.script);
+    std::vector<PcKey> keys;
+    for (const ScriptEvent& e : s.events) keys.push_back(e.key);
+    EXPECT_EQ(keys, c.keys);
+  }
+  // The time after a type line counts from its last character, the blanks too.
+  const KeyScript s = parse_ok("0 type a  \n+5 key b\n");
+  ASSERT_EQ(s.events.size(), 4u);
+  EXPECT_EQ(s.events[3].at, ms(25));
+}
+
+// `#` makes a comment of a line that starts with it and of the rest of a
+// complete key, shot or rtc line; a `type` line types it (above).
+TEST(KeyScript, CommentsAndBlankLines) {
+  const KeyScript s = parse_ok(
+      "# a comment\n"
+      "   # an indented comment   \n"
+      "  \t \r\n"
+      "0 rtc 2001-09-30 08:15:00 # the clock\n"
+      "10 key a   # a key\r\n"
+      "20 key #\n"  // the key that types '#'
+      "30 key # # and a comment\n"
+      "40 shot x.png\t# a shot\n"
+      "50 key b   \n");
+  ASSERT_EQ(s.events.size(), 5u);
+  EXPECT_EQ(s.events[0].key, PcKey::kA);
+  EXPECT_EQ(s.events[1].key, PcKey::k3);
+  EXPECT_TRUE(s.events[1].mods.shift);
+  EXPECT_EQ(s.events[2].key, PcKey::k3);
+  EXPECT_EQ(s.events[3].shot, std::filesystem::path("x.png"));
+  EXPECT_EQ(s.events[4].key, PcKey::kB);
+  EXPECT_EQ(s.events[4].line, 9);
+  EXPECT_TRUE(s.rtc);
 }
 
 TEST(KeyScript, KeyNames) {
@@ -129,6 +192,17 @@ TEST(KeyScript, ErrorsNameTheLine) {
       {"10 rtc 2001-09-30 08:15:00\n", 1, "time must be 0"},
       {"0 rtc 2001-02-30 08:15:00\n", 1, "rtc wants"},
       {"0 rtc 2001-09-30 08:15:00\n0 rtc 2001-09-30 08:15:00\n", 2, "rtc given twice"},
+      {"100 type \n", 1, "type needs text"},  // the one blank after `type` is not text
+      {"100 type \r\n", 1, "type needs text"},
+      // Bytes that would steer a terminal are shown escaped.
+      {"100 key \x1b[2J\x1b]0;owned\x07\n", 1, "unknown key '\\x1b[2J\\x1b]0;owned\\x07'"},
+      {"100 key a\x7f\n", 1, "unknown key 'a\\x7f'"},
+      {"100 key \xc2\x9b" "31m\n", 1, "unknown key '\\xc2\\x9b" "31m'"},
+      {"100 type a\x1b\n", 1, "cannot type '\\x1b'"},
+      {"100 type ab\r\r\n", 1, "cannot type '\\x0d'"},
+      {"100 type ab\t\n", 1, "cannot type '\\x09'"},  // a trailing tab is text too, and no key types it
+      {"\x1b[31m key a\n", 1, "bad time '\\x1b[31m'"},
+      {"0 rtc \x9b" "2001-09-30 08:15:0\n", 1, "not '\\x9b" "2001-09-30 08:15:0'"},
   };
   host_test::ScratchDir scratch;
   for (const Case& c : cases) {
@@ -147,6 +221,119 @@ TEST(KeyScript, ErrorsNameTheLine) {
               2);
     EXPECT_FALSE(programs::g_started);
     EXPECT_EQ(err.str(), "brelk-attack: " + keys + ":" + std::to_string(c.line) + ": " + p.error + "\n");
+    const std::string line = err.str().substr(0, err.str().size() - 1);
+    EXPECT_EQ(printable(line), line) << "a byte that steers the terminal";
+  }
+}
+
+// A script is at most kMaxScriptBytes, kMaxScriptLines lines and
+// kMaxScriptEvents key presses and shots: the limits themselves pass.
+TEST(KeyScript, LimitsAreInclusive) {
+  struct Case {
+    const char* what;
+    std::string script;
+    bool refused;
+    std::string expected;
+  };
+  const std::string letters(kMaxScriptEvents, 'a');
+  const Case cases[] = {
+      {"bytes", "#" + std::string(kMaxScriptBytes - 1, 'x'), false, ""},
+      {"bytes", "#" + std::string(kMaxScriptBytes, 'x'), true, "larger than 16 MiB"},
+      {"lines", std::string(static_cast<std::size_t>(kMaxScriptLines), '\n'), false, ""},
+      {"lines", std::string(static_cast<std::size_t>(kMaxScriptLines), '\n') + "#", true,
+       "more than 1000000 lines"},
+      {"events", "0 type " + letters + "\n", false, ""},
+      {"events", "0 type " + letters + "a\n", true, "more than 1000000 key presses and shots"},
+      {"events", "0 type " + letters.substr(1) + "\n+1 shot x.png\n+1 key a\n", true,
+       "more than 1000000 key presses and shots"},
+  };
+  host_test::ScratchDir scratch;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + (c.refused ? " past the limit" : " at the limit"));
+    const ParsedScript parsed = parse_key_script(c.script);
+    EXPECT_EQ(!parsed.script, c.refused) << parsed.error;
+    EXPECT_NE(parsed.error.find(c.expected), std::string::npos) << parsed.error;
+    // Read from a file, the same.
+    scratch.write("keys.txt", c.script);
+    const ParsedScript loaded = load_key_script(scratch / "keys.txt");
+    EXPECT_EQ(!loaded.script, c.refused) << loaded.error;
+    EXPECT_EQ(loaded.error, parsed.error);
+    EXPECT_EQ(loaded.error_line, parsed.error_line);
+  }
+}
+
+// Ignores SIGPIPE while it lives, so that a write to a pipe whose reader
+// has gone fails with EPIPE instead of ending the test program.
+class IgnoreSigpipe {
+ public:
+  IgnoreSigpipe() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &old_);
+  }
+  ~IgnoreSigpipe() { sigaction(SIGPIPE, &old_, nullptr); }
+  IgnoreSigpipe(const IgnoreSigpipe&) = delete;
+  IgnoreSigpipe& operator=(const IgnoreSigpipe&) = delete;
+
+ private:
+  struct sigaction old_ {};
+};
+
+// A source without end (a device, an endless pipe) is refused at the limit
+// it passes: one line, exit code 2, the program never started, and no more
+// of it read than the limit and a piece. The pipe's writer stops by itself
+// after four times the size limit, so a reader without limits ends too.
+TEST(KeyScript, AnEndlessSourceIsRefusedAtItsFirstLimit) {
+  struct Case {
+    const char* what;
+    std::string pattern;  // written again and again
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"zero bytes, as /dev/zero gives them", std::string(4096, '\0'),
+       "the key script is larger than 16 MiB (key scripts are limited to 16 MiB and 1000000 lines)"},
+      {"valid lines", "+10 key A\n",
+       "the key script has more than 1000000 lines (key scripts are limited to 16 MiB and 1000000 lines)"},
+      {"one line without end", "+10 type aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+       "the key script is larger than 16 MiB (key scripts are limited to 16 MiB and 1000000 lines)"},
+  };
+  const IgnoreSigpipe ignore_sigpipe;
+  host_test::ScratchDir scratch;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path fifo = scratch / "keys.fifo";
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::size_t written = 0;
+    std::thread writer([&] {
+      const int fd = ::open(fifo.c_str(), O_WRONLY);
+      if (fd < 0) return;
+      std::string block;
+      while (block.size() < 65536) block += c.pattern;
+      while (written < 4 * kMaxScriptBytes) {
+        const ssize_t n = ::write(fd, block.data(), block.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // EPIPE: the reader has gone
+        written += static_cast<std::size_t>(n);
+      }
+      ::close(fd);
+    });
+    std::ostringstream out, err;
+    programs::g_started = false;
+    const auto started = std::chrono::steady_clock::now();
+    const int code = run_headless(
+        std::vector<std::string>{"--headless", "--dir", scratch.path().string(), "--keys", fifo.string()},
+        programs::return_seven, out, err);
+    const auto took = std::chrono::steady_clock::now() - started;
+    // Should the runner not have opened the pipe, the writer is let go.
+    if (const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK); fd >= 0) ::close(fd);
+    writer.join();
+    EXPECT_EQ(code, 2);
+    EXPECT_FALSE(programs::g_started);
+    EXPECT_EQ(err.str(), "brelk-attack: " + fifo.string() + ": " + c.expected + "\n");
+    // What the pipe holds besides: its buffer (64 KiB by default) and the piece read last.
+    EXPECT_LE(written, kMaxScriptBytes + 4 * 65536) << "read on past the limit";
+    EXPECT_LT(took, std::chrono::seconds(3));
   }
 }
 
