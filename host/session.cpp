@@ -5,6 +5,7 @@
 
 #include "host/png_writer.h"
 #include "host/square_wave.h"
+#include "host/terminal_text.h"
 #include "host/text_screen.h"
 #include "host/wav_writer.h"
 #include "pc/bios.h"
@@ -90,7 +91,7 @@ void Session::fire_script_events() {
     } else {
       const std::string problem = screenshot(event.shot);
       if (!problem.empty()) {
-        stop(kExitHostError, "cannot save the screenshot " + event.shot.string() + " (line " +
+        stop(kExitHostError, "cannot save the screenshot " + printable(event.shot.string()) + " (line " +
                                  std::to_string(event.line) + "): " + problem);
       }
     }
@@ -117,15 +118,17 @@ std::string Session::write_audio(pc::Nanos end) {
 int Session::run(int (*entry)()) {
   pc::MachineScope scope(*machine_);
 
-  // The sound file is created first, so an unwritable path is reported
-  // before the program starts.
+  // The files the run writes are created first, so that one that cannot be
+  // written is reported before the program starts, with the exit code of a
+  // file that could not be written (as at the end of the run).
   if (settings_.audio) {
     WavWriter probe;
-    if (std::string e = probe.open(*settings_.audio, SquareWave::kDefaultSampleRate); !e.empty()) {
-      err_ << kPrefix << "cannot create the sound file " << settings_.audio->string() << ": " << e << "\n";
-      return kExitBadArguments;
+    std::string e = probe.open(*settings_.audio, SquareWave::kDefaultSampleRate);
+    if (e.empty()) e = probe.finish();
+    if (!e.empty()) {
+      err_ << kPrefix << "cannot create the sound file " << printable(settings_.audio->string()) << ": " << e << "\n";
+      return kExitHostError;
     }
-    probe.finish();
   }
 
   next_event_ = 0;
@@ -133,8 +136,8 @@ int Session::run(int (*entry)()) {
   if (settings_.frame_trace) {
     trace_.open(*settings_.frame_trace, std::ios::binary | std::ios::trunc);
     if (!trace_) {
-      err_ << kPrefix << "cannot create the frame trace " << settings_.frame_trace->string() << "\n";
-      return kExitBadArguments;
+      err_ << kPrefix << "cannot create the frame trace " << printable(settings_.frame_trace->string()) << "\n";
+      return kExitHostError;
     }
   }
   if (trace_.is_open() || next_shot_at() != pc::kNever) {
@@ -166,7 +169,7 @@ int Session::run(int (*entry)()) {
   if (trace_.is_open()) {
     trace_.close();
     if (trace_.fail()) {
-      err_ << kPrefix << "cannot write the frame trace " << settings_.frame_trace->string() << "\n";
+      err_ << kPrefix << "cannot write the frame trace " << printable(settings_.frame_trace->string()) << "\n";
       if (exit_code == 0) exit_code = kExitHostError;
     }
   }
@@ -176,7 +179,7 @@ int Session::run(int (*entry)()) {
 
   if (settings_.audio) {
     if (std::string e = write_audio(machine_->now()); !e.empty()) {
-      err_ << kPrefix << "cannot write the sound file " << settings_.audio->string() << ": " << e << "\n";
+      err_ << kPrefix << "cannot write the sound file " << printable(settings_.audio->string()) << ": " << e << "\n";
       if (exit_code == 0) exit_code = kExitHostError;
     }
   }

@@ -35,9 +35,13 @@ struct SessionStopped {
   std::string message;  // one line for standard error
 };
 
-inline constexpr int kExitStopped = 124;    // the time limit ran out
-inline constexpr int kExitHostError = 1;    // a screenshot or the sound file could not be written
-inline constexpr int kExitBadArguments = 2;
+// The front ends' own exit codes (README, "Exit codes"); otherwise the
+// process ends with the program's.
+inline constexpr int kExitStopped = 124;     // the time limit ran out
+inline constexpr int kExitHostError = 1;     // a file of the run (screenshot, sound, trace, recording) could not be written
+inline constexpr int kExitBadArguments = 2;  // bad arguments, a bad key script, an unusable game folder
+inline constexpr int kExitNoWindow = 1;      // the window could not open, or did not let the program end
+inline constexpr int kExitInterrupted = 130;  // the window's second SIGINT or SIGTERM (128 + SIGINT)
 
 struct SessionSettings {
   pc::MachineConfig machine;
@@ -61,9 +65,10 @@ class Session {
   pc::Machine& machine() { return *machine_; }
 
   // Runs `entry` until the program ends and returns the exit code for the
-  // process: the program's (0..255), kExitStopped, kExitHostError, or
-  // kExitBadArguments when the sound file cannot be created (before the
-  // program starts).
+  // process: the program's (0..255), kExitStopped, or kExitHostError when a
+  // file of the run could not be written (the sound file or the frame trace
+  // cannot be created: before the program starts; a screenshot: when it is
+  // taken; the sound file or the trace cannot be completed: at the end).
   int run(int (*entry)());
 
   // Ends the run from a host-side event with `exit_code` and `message`.

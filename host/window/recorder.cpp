@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "host/terminal_text.h"
+
 namespace host::window {
 
 namespace {
@@ -65,8 +67,9 @@ std::optional<ScriptKey> script_key_for(pc::PcKey key, const pc::Modifiers& mods
 }
 
 std::string Recorder::open(const std::filesystem::path& path, const pc::DateTime& rtc_start) {
+  path_ = path;
   out_.open(path, std::ios::binary | std::ios::trunc);
-  if (!out_) return "cannot create the recording " + path.string();
+  if (!out_) return "cannot create the recording " + printable(path.string());
   char date[32];
   std::snprintf(date, sizeof date, "%04d-%02d-%02d %02d:%02d:%02d", rtc_start.year, rtc_start.month, rtc_start.day,
                 rtc_start.hour, rtc_start.minute, rtc_start.second);
@@ -85,10 +88,13 @@ void Recorder::key(pc::Nanos at, const ScriptKey& key) {
   out_.flush();  // a session that crashes still leaves what was pressed
 }
 
-void Recorder::close(pc::Nanos at) {
-  if (!out_.is_open()) return;
+std::string Recorder::close(pc::Nanos at) {
+  if (!out_.is_open()) return {};
   out_ << "# the session ended at " << at / pc::kNanosPerMilli << " ms\n";
   out_.close();
+  // A failed write leaves the stream failed from then on, the close too.
+  if (out_.fail()) return "cannot write the recording " + printable(path_.string());
+  return {};
 }
 
 }  // namespace host::window

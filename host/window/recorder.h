@@ -38,10 +38,12 @@ class Recorder {
   // One key pressed at virtual time `at` (whole milliseconds).
   void key(pc::Nanos at, const ScriptKey& key);
   // The end of the session (a closing comment); the file is complete.
-  void close(pc::Nanos at);
+  // Returns an empty string, or the problem if any write failed.
+  std::string close(pc::Nanos at);
 
  private:
   std::ofstream out_;
+  std::filesystem::path path_;
 };
 
 }  // namespace host::window

@@ -317,7 +317,7 @@ class WindowRun {
       if (!keep_timeline_) machine_.speaker().discard_before(now);
     }
     if (closed_ && Clock::now() - closed_at_ > kCloseGrace) {
-      Session::stop(1, "stopped: the program did not end after its window was closed");
+      Session::stop(kExitNoWindow, "stopped: the program did not end after its window was closed");
     }
     machine_.scheduler().schedule(source_, next_tick(now));
     idle_since_tick_ = false;
@@ -389,7 +389,9 @@ class WindowRun {
     const int count = g_signals.load(std::memory_order_relaxed);
     if (count == signals_seen_) return;
     signals_seen_ = count;
-    if (keys_.break_requested()) Session::stop(130, "interrupted");
+    // One that comes after a break was sent (by a signal, a key or the
+    // window's close) stops the program at once.
+    if (keys_.break_requested()) Session::stop(kExitInterrupted, "interrupted");
     keys_.control_break(now);
   }
 
@@ -524,18 +526,20 @@ int run_window(const Options& options, int (*entry)(), std::ostream& out, std::o
   const bool keep_timeline = settings.audio.has_value();
 
   // No display: said before anything is opened or written.
-  if (std::string problem = prepare_video_driver(); !problem.empty()) return fail(problem, 1);
+  if (std::string problem = prepare_video_driver(); !problem.empty()) return fail(problem, kExitNoWindow);
   Recorder recorder;
   if (options.record) {
     if (std::string problem = recorder.open(*options.record, settings.machine.rtc_start); !problem.empty()) {
-      return fail(problem, kExitBadArguments);
+      return fail(problem, kExitHostError);
     }
   }
 
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The window surface itself (on X11 a shared-memory image), not a renderer.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(video_start_failure(SDL_GetError()), 1);
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    return fail(video_start_failure(SDL_GetError()), kExitNoWindow);
+  }
   std::unique_ptr<AudioOutput> audio;
   {
     std::string problem;
@@ -559,7 +563,7 @@ int run_window(const Options& options, int (*entry)(), std::ostream& out, std::o
     const std::string problem = SDL_GetError();
     audio.reset();
     SDL_Quit();
-    return fail("cannot open a window: " + problem, 1);
+    return fail("cannot open a window: " + problem, kExitNoWindow);
   }
   SDL_SetWindowMinimumSize(window, 320, 240);
   if (icon) set_icon(window, *icon);
@@ -574,7 +578,10 @@ int run_window(const Options& options, int (*entry)(), std::ostream& out, std::o
     run.start(launched);
     exit_code = session.run(entry);
     run.finish();
-    recorder.close(session.machine().now());
+    if (std::string problem = recorder.close(session.machine().now()); !problem.empty()) {
+      err << kPrefix << problem << "\n";
+      if (exit_code == 0) exit_code = kExitHostError;
+    }
   }
   SDL_DestroyWindow(window);
   SDL_Quit();

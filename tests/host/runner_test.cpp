@@ -121,6 +121,13 @@ TEST_F(Runner, UnwritableScreenshotStopsTheRun) {
   EXPECT_NE(r.err.find("cannot save the screenshot /nonexistent/dir/x.png (line 1)"), std::string::npos) << r.err;
 }
 
+TEST_F(Runner, AScreenshotsNameIsShownEscaped) {
+  const RunResult r = run(programs::draw_beep_and_wait, {}, "50 shot /nonexistent/\x1b]0;x\x07.png\n500 key q\n");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("cannot save the screenshot /nonexistent/\\x1b]0;x\\x07.png (line 1)"), std::string::npos)
+      << r.err;
+}
+
 TEST_F(Runner, AudioIsTheSpeakersSquareWave) {
   const std::filesystem::path wav_path = scratch_ / "out.wav";
   SessionSettings settings;
@@ -222,12 +229,29 @@ TEST_F(Runner, AShotShowsTheLastFinishedFrameNeverAPaletteUploadUnderWay) {
   EXPECT_EQ(new_colours, 256);
 }
 
-TEST_F(Runner, UnwritableAudioIsRefusedBeforeTheStart) {
-  programs::g_started = false;
-  const RunResult r = run(programs::return_seven, {"--audio", "/nonexistent/dir/out.wav"});
-  EXPECT_EQ(r.code, 2);
-  EXPECT_FALSE(programs::g_started);
-  EXPECT_EQ(host_test::line_count(r.err), 1) << r.err;
+// A file the run writes that cannot be created is a file that could not be
+// written (exit code 1, as when writing it fails at the end), said in one
+// line before the program starts.
+TEST_F(Runner, UnwritableOutputFilesAreRefusedBeforeTheStartWithExitCode1) {
+  struct Case {
+    const char* option;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"--audio", "brelk-attack: cannot create the sound file /nonexistent/dir/out: No such file or directory\n"},
+      {"--frame-trace", "brelk-attack: cannot create the frame trace /nonexistent/dir/out\n"},
+      // Created, but its header cannot be written.
+      {"--audio", "brelk-attack: cannot create the sound file /dev/full: cannot write the file\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string path = std::string(c.line).find("/dev/full") != std::string::npos ? "/dev/full" : "/nonexistent/dir/out";
+    programs::g_started = false;
+    const RunResult r = run(programs::return_seven, {c.option, path});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_FALSE(programs::g_started);
+    EXPECT_EQ(r.err, c.line);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "tests/support/scratch.h"
+
 namespace {
 
 using host::window::script_key_for;
@@ -54,6 +58,25 @@ TEST(Recorder, KeysAreWrittenByTheNameThatReplaysTheirKeystroke) {
     ASSERT_TRUE(stroke);
     EXPECT_EQ(stroke->scan << 8 | stroke->ascii, c.stroke);
   }
+}
+
+// A recording that cannot be written to its end says so when it is closed
+// (the window then ends with 1), instead of leaving a cut-off script unsaid.
+TEST(Recorder, AFailedWriteIsReportedAtTheClose) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  host::window::Recorder recorder;
+  ASSERT_EQ(recorder.open("/dev/full", pc::DateTime{1995, 6, 1, 12, 0, 0}), "");
+  recorder.key(100 * pc::kNanosPerMilli, host::ScriptKey{PcKey::kA, {}});
+  EXPECT_EQ(recorder.close(200 * pc::kNanosPerMilli), "cannot write the recording /dev/full");
+}
+
+TEST(Recorder, AClosedRecordingThatWasWrittenReportsNothing) {
+  test_support::ScratchDir scratch;
+  host::window::Recorder recorder;
+  ASSERT_EQ(recorder.open(scratch / "session.keys", pc::DateTime{1995, 6, 1, 12, 0, 0}), "");
+  recorder.key(100 * pc::kNanosPerMilli, host::ScriptKey{PcKey::kA, {}});
+  EXPECT_EQ(recorder.close(200 * pc::kNanosPerMilli), "");
+  EXPECT_NE(test_support::read_file(scratch / "session.keys").find("\n100 key a\n"), std::string::npos);
 }
 
 }  // namespace
