@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "host/terminal_text.h"
+
 namespace host::window {
 
 namespace {
@@ -12,14 +14,40 @@ constexpr const char* kHeadlessHint = "--headless runs without a window";
 
 bool set(const char* value) { return value && *value; }
 
+std::string named(const char* variable, const char* value) { return std::string(variable) + "=" + printable(value); }
+
 }  // namespace
 
-VideoChoice choose_video_drivers(const char* user_driver, const char* display, const char* wayland_display) {
+DisplayEnvironment process_display_environment() {
+  DisplayEnvironment env;
+  env.video_driver = std::getenv("SDL_VIDEODRIVER");
+  env.display = std::getenv("DISPLAY");
+  env.wayland_display = std::getenv("WAYLAND_DISPLAY");
+  env.wayland_socket = std::getenv("WAYLAND_SOCKET");
+  env.runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+  return env;
+}
+
+std::string wayland_unreachable(const DisplayEnvironment& env) {
+  if (!set(env.wayland_display) || set(env.wayland_socket) || env.wayland_display[0] == '/') return {};
+  if (set(env.runtime_dir) && env.runtime_dir[0] == '/') return {};
+  const std::string runtime = set(env.runtime_dir) ? named("XDG_RUNTIME_DIR", env.runtime_dir) + ", which is not an absolute path"
+                                                   : std::string("XDG_RUNTIME_DIR, which is not set");
+  return named("WAYLAND_DISPLAY", env.wayland_display) + " is a socket in " + runtime;
+}
+
+VideoChoice choose_video_drivers(const DisplayEnvironment& env) {
   VideoChoice choice;
-  if (set(user_driver)) return choice;
-  if (set(display)) choice.drivers = "x11";
-  if (set(wayland_display)) choice.drivers += choice.drivers.empty() ? "wayland" : ",wayland";
-  if (choice.drivers.empty()) {
+  if (set(env.video_driver)) return choice;
+  if (set(env.display)) choice.drivers = "x11";
+  const std::string unreachable = wayland_unreachable(env);
+  if (set(env.wayland_display) && unreachable.empty()) {
+    choice.drivers += choice.drivers.empty() ? "wayland" : ",wayland";
+  }
+  if (!choice.drivers.empty()) return choice;
+  if (!unreachable.empty()) {
+    choice.problem = "no display to open the window on (" + unreachable + "); " + kHeadlessHint;
+  } else {
     choice.problem = std::string("no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); ") +
                      kHeadlessHint;
   }
@@ -27,23 +55,25 @@ VideoChoice choose_video_drivers(const char* user_driver, const char* display, c
 }
 
 std::string prepare_video_driver() {
-  const VideoChoice choice =
-      choose_video_drivers(std::getenv("SDL_VIDEODRIVER"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+  const VideoChoice choice = choose_video_drivers(process_display_environment());
   if (!choice.drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.drivers.c_str());
   return choice.problem;
 }
 
-std::string video_start_failure(const std::string& sdl_error) {
+std::string video_start_failure(const std::string& sdl_error, const DisplayEnvironment& env) {
   std::string where;
-  if (const char* user = std::getenv("SDL_VIDEODRIVER"); set(user)) {
-    where = std::string(" with SDL_VIDEODRIVER=") + user;
+  std::string also;
+  if (set(env.video_driver)) {
+    where = " with " + named("SDL_VIDEODRIVER", env.video_driver);
   } else {
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (set(display)) where = std::string(" on DISPLAY=") + display;
-    if (set(wayland)) where += std::string(where.empty() ? " on" : " or") + " WAYLAND_DISPLAY=" + wayland;
+    const std::string unreachable = wayland_unreachable(env);
+    if (set(env.display)) where = " on " + named("DISPLAY", env.display);
+    if (set(env.wayland_display) && unreachable.empty()) {
+      where += std::string(where.empty() ? " on " : " or ") + named("WAYLAND_DISPLAY", env.wayland_display);
+    }
+    if (!unreachable.empty()) also = " (not tried: " + unreachable + ")";
   }
-  return "cannot open a window" + where + " (" + sdl_error + "); " + kHeadlessHint;
+  return "cannot open a window" + where + " (" + sdl_error + ")" + also + "; " + kHeadlessHint;
 }
 
 }  // namespace host::window

@@ -538,7 +538,7 @@ int run_window(const Options& options, int (*entry)(), std::ostream& out, std::o
   // The window surface itself (on X11 a shared-memory image), not a renderer.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    return fail(video_start_failure(SDL_GetError()), kExitNoWindow);
+    return fail(video_start_failure(SDL_GetError(), process_display_environment()), kExitNoWindow);
   }
   std::unique_ptr<AudioOutput> audio;
   {

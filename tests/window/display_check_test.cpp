@@ -24,25 +24,61 @@ TEST(ChooseVideoDrivers, OffersOnlyTheWindowSystemsTheEnvironmentNames) {
     const char* user;
     const char* display;
     const char* wayland;
+    const char* runtime_dir;
     const char* drivers;
-    bool refused;
+    const char* problem;  // a piece of the problem line; null: none
   };
   const Case cases[] = {
-      {nullptr, ":0", nullptr, "x11", false},
-      {nullptr, nullptr, "wayland-0", "wayland", false},
-      {nullptr, ":0", "wayland-0", "x11,wayland", false},  // SDL's own order
-      {nullptr, nullptr, nullptr, "", true},
-      {"", "", "", "", true},                             // empty is unset
-      {"offscreen", nullptr, nullptr, "", false},         // the user's choice stands
-      {"KMSDRM", ":0", nullptr, "", false},
+      {nullptr, ":0", nullptr, nullptr, "x11", nullptr},
+      {nullptr, nullptr, "wayland-0", "/run/user/1000", "wayland", nullptr},
+      {nullptr, ":0", "wayland-0", "/run/user/1000", "x11,wayland", nullptr},  // SDL's own order
+      {nullptr, nullptr, nullptr, nullptr, "", "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+      {"", "", "", "", "", "neither DISPLAY nor WAYLAND_DISPLAY is set"},  // empty is unset
+      {"offscreen", nullptr, nullptr, nullptr, "", nullptr},               // the user's choice stands
+      {"KMSDRM", ":0", nullptr, nullptr, "", nullptr},
+      // A Wayland socket's name needs XDG_RUNTIME_DIR, an absolute one.
+      {nullptr, nullptr, "wayland-0", nullptr, "",
+       "(WAYLAND_DISPLAY=wayland-0 is a socket in XDG_RUNTIME_DIR, which is not set)"},
+      {nullptr, nullptr, "wayland-0", "", "", "which is not set"},
+      {nullptr, nullptr, "wayland-0", "run", "", "XDG_RUNTIME_DIR=run, which is not an absolute path"},
+      {nullptr, ":0", "wayland-0", nullptr, "x11", nullptr},
+      {nullptr, nullptr, "/tmp/wayland-9", nullptr, "wayland", nullptr},  // a path needs no XDG_RUNTIME_DIR
   };
   for (const Case& c : cases) {
-    const auto choice = choose_video_drivers(c.user, c.display, c.wayland);
+    host::window::DisplayEnvironment env;
+    env.video_driver = c.user;
+    env.display = c.display;
+    env.wayland_display = c.wayland;
+    env.runtime_dir = c.runtime_dir;
+    const auto choice = choose_video_drivers(env);
     const std::string label = std::string(c.user ? c.user : "-") + " " + (c.display ? c.display : "-") + " " +
-                              (c.wayland ? c.wayland : "-");
+                              (c.wayland ? c.wayland : "-") + " " + (c.runtime_dir ? c.runtime_dir : "-");
     EXPECT_EQ(choice.drivers, c.drivers) << label;
-    EXPECT_EQ(!choice.problem.empty(), c.refused) << label;
+    if (c.problem) {
+      EXPECT_NE(choice.problem.find(c.problem), std::string::npos) << label << ": " << choice.problem;
+    } else {
+      EXPECT_EQ(choice.problem, "") << label;
+    }
   }
+  // A connection handed over needs no socket name.
+  host::window::DisplayEnvironment handed_over;
+  handed_over.wayland_display = "wayland-0";
+  handed_over.wayland_socket = "5";
+  EXPECT_EQ(choose_video_drivers(handed_over).drivers, "wayland");
+}
+
+// When X11 fails and the Wayland display could not be tried, the line says both.
+TEST(VideoStartFailure, NamesTheDisplayTriedAndTheOneThatCouldNotBe) {
+  host::window::DisplayEnvironment env;
+  env.display = ":9";
+  env.wayland_display = "wayland-0";
+  EXPECT_EQ(host::window::video_start_failure("no answer", env),
+            "cannot open a window on DISPLAY=:9 (no answer) (not tried: WAYLAND_DISPLAY=wayland-0 is a socket in "
+            "XDG_RUNTIME_DIR, which is not set); --headless runs without a window");
+  env.runtime_dir = "/run/user/1000";
+  EXPECT_EQ(host::window::video_start_failure("no answer", env),
+            "cannot open a window on DISPLAY=:9 or WAYLAND_DISPLAY=wayland-0 (no answer); --headless runs without a "
+            "window");
 }
 
 class NoDisplay : public ::testing::Test {
@@ -58,7 +94,7 @@ class NoDisplay : public ::testing::Test {
     env["SDL_AUDIODRIVER"] = "dummy";
     env["LSAN_OPTIONS"] = "suppressions=" + (dir_ / "lsan.supp").string() + ":print_suppressions=0";
     std::vector<std::string> unset;
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"}) {
       if (!env.count(name)) unset.push_back(name);
     }
     window_test::Child child({WINDOW_TEST_HOST, "echo", "--dir", (dir_ / "game").string(), "--keys",
@@ -92,6 +128,21 @@ TEST_F(NoDisplay, ADisplayThatDoesNotAnswerIsNamed) {
   // No X server listens on display 9937 (it would need /tmp/.X11-unix/X9937).
   if (fs::exists("/tmp/.X11-unix/X9937")) GTEST_SKIP() << "something serves display :9937";
   expect_refused(run({{"DISPLAY", ":9937"}}), "DISPLAY=:9937");
+}
+
+// The Wayland library would say on its own that XDG_RUNTIME_DIR is missing,
+// before the program's line: only the program's line appears.
+TEST_F(NoDisplay, AWaylandDisplayWithoutXdgRuntimeDirGivesOnlyTheProgramsLine) {
+  expect_refused(run({{"WAYLAND_DISPLAY", "wayland-0"}}),
+                 "(WAYLAND_DISPLAY=wayland-0 is a socket in XDG_RUNTIME_DIR, which is not set)");
+}
+
+// Nothing listens there: SDL's own reason is in the program's line, and
+// nothing else reaches the terminal.
+TEST_F(NoDisplay, AWaylandDisplayThatDoesNotAnswerIsNamed) {
+  fs::create_directories(dir_ / "runtime");
+  expect_refused(run({{"WAYLAND_DISPLAY", "wayland-9937"}, {"XDG_RUNTIME_DIR", (dir_ / "runtime").string()}}),
+                 "WAYLAND_DISPLAY=wayland-9937");
 }
 
 TEST_F(NoDisplay, AVideoDriverTheUserChoseIsUsed) {
