@@ -23,6 +23,7 @@
 #include "host/window/presenter.h"
 #include "host/window/recorder.h"
 #include "host/window/sound_feed.h"
+#include "host/window/window_gone.h"
 #include "pc/machine.h"
 
 namespace host::window {
@@ -258,10 +259,11 @@ class FrameView {
 // the keys and the sound, around the session that runs the program.
 class WindowRun {
  public:
-  WindowRun(Session& session, SDL_Window* window, std::unique_ptr<AudioOutput> audio, Recorder& recorder,
-            bool keep_timeline, std::ostream& err)
+  WindowRun(Session& session, SDL_Window* window, WindowGone& gone, std::unique_ptr<AudioOutput> audio,
+            Recorder& recorder, bool keep_timeline, std::ostream& err)
       : machine_(session.machine()),
         window_(window),
+        gone_(gone),
         wait_(window),
         pacer_(wait_),
         frames_(machine_, window, err),
@@ -310,6 +312,8 @@ class WindowRun {
     if (!closed_ && (events_due_ || now - events_at_ >= kEventPeriodNs || !wait_.watches_connection())) {
       take_events(now);
     }
+    // Destroyed from outside: a request on it failed, or its DestroyNotify came.
+    if (!closed_ && gone_.gone()) close_window(now);
     if (!closed_) enter_keys(now);
     if (now - audio_at_ >= kAudioPeriodNs) {
       sound_.feed(now, now - audio_at_, machine_.speaker().timeline());
@@ -405,6 +409,10 @@ class WindowRun {
 
   // One window event; the keys it completes are added to presses_.
   void take_event(pc::Nanos now, const SDL_Event& event) {
+    if (gone_.take(event)) {
+      close_window(now);
+      return;
+    }
     switch (event.type) {
       case SDL_QUIT:
         close_window(now);
@@ -441,10 +449,11 @@ class WindowRun {
   }
 
   // The window disappears at once and the rest of the way out, the
-  // control-break path, runs as fast as it can.
+  // control-break path, runs as fast as it can. A window destroyed from
+  // outside is gone already: nothing more is asked of it.
   void close_window(pc::Nanos now) {
     if (closed_) return;
-    SDL_HideWindow(window_);
+    if (!gone_.gone()) SDL_HideWindow(window_);
     closed_ = true;
     closed_at_ = Clock::now();
     paced_ = false;
@@ -462,6 +471,7 @@ class WindowRun {
 
   pc::Machine& machine_;
   SDL_Window* window_;
+  WindowGone& gone_;
   EventWait wait_;
   Pacer pacer_;
   FrameView frames_;
@@ -571,10 +581,12 @@ int run_window(const Options& options, int (*entry)(), std::ostream& out, std::o
   if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
 
+  // Until the window is destroyed: destroying a window that is gone gives an error too.
+  auto gone = std::make_unique<WindowGone>(window);
   int exit_code = 0;
   {
     Session session(std::move(settings), out, err);
-    WindowRun run(session, window, std::move(audio), recorder, keep_timeline, err);
+    WindowRun run(session, window, *gone, std::move(audio), recorder, keep_timeline, err);
     run.start(launched);
     exit_code = session.run(entry);
     run.finish();
@@ -583,7 +595,12 @@ int run_window(const Options& options, int (*entry)(), std::ostream& out, std::o
       if (exit_code == 0) exit_code = kExitHostError;
     }
   }
+  // SDL hides a window it destroys, and a window that is gone must not be
+  // hidden: SDL waits for its unmapping. Its unmapping came before it was
+  // destroyed; taking the events that are left lets SDL see that.
+  if (gone->gone()) SDL_PumpEvents();
   SDL_DestroyWindow(window);
+  gone.reset();
   SDL_Quit();
   return exit_code;
 }

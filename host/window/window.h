@@ -22,11 +22,13 @@
 // can happen (HACKING.md, "What a frame costs the window"). Nothing here
 // stands in for the machine's own timing: the virtual clock is the master.
 //
-// Leaving: Ctrl+C and Ctrl+Break in the window, closing the window, SIGINT
-// and SIGTERM all take the program's control-break path. Once the window is
+// Leaving: Ctrl+C and Ctrl+Break in the window, closing the window (also
+// destroying it from outside: host/window/window_gone.h), SIGINT and
+// SIGTERM all take the program's control-break path. Once the window is
 // closed it disappears at once and the rest of that path runs unpaced. A
-// second SIGINT or SIGTERM, or a program still running 10 s after the
-// window was closed, stops it at once.
+// SIGINT or SIGTERM that comes once a break was sent stops the program at
+// once with exit code 130 (kExitInterrupted), a program still running 10 s
+// after the window was closed with 1.
 //
 // --record FILE writes what the player pressed as a key script
 // (host/window/recorder.h); --keys FILE plays one in real time, as the

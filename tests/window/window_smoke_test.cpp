@@ -126,6 +126,21 @@ TEST_F(WindowOnXvfb, CtrlCTakesTheControlBreakPath) {
   EXPECT_EQ(r.out, "READY\nx\nBREAK TAKEN\n") << r.err;
 }
 
+// A second signal once the break has been sent stops the program at once
+// (its break handler is still waiting): exit code 130, one line, the text
+// screen as it was left.
+TEST_F(WindowOnXvfb, ASecondSigintStopsTheProgramWith130) {
+  start("echo");
+  ASSERT_TRUE(wait_for_window());
+  child_->signal(SIGINT);
+  std::this_thread::sleep_for(300ms);
+  child_->signal(SIGINT);
+  const ProcessResult r = child_->wait(10s);
+  EXPECT_EQ(r.exit_code, 130) << r.err;
+  EXPECT_EQ(r.err, "brelk-attack: interrupted\n");
+  EXPECT_EQ(r.out, "READY\n\nBREAK TAKEN\n") << r.err;
+}
+
 TEST_F(WindowOnXvfb, SigtermTakesTheControlBreakPath) {
   start("echo");
   ASSERT_TRUE(wait_for_window());
@@ -211,34 +226,60 @@ TEST_F(WindowOnXvfb, TheWindowCarriesItsIconScaledUp) {
   EXPECT_EQ(at(63, 63), 0xFFFFFFFFu) << "white";
 }
 
-TEST_F(WindowOnXvfb, ClosingTheWindowTakesTheControlBreakPathUnpaced) {
-  start("echo");
+// The ways a window is taken away from outside. A close request is what a
+// window manager's close button sends; destroying the window is what
+// `xdotool windowclose` or a window manager's "kill" does: no request, the
+// window is simply gone, and every request on it fails from then on.
+enum class Leaving { kCloseRequest, kDestroyed };
+
+constexpr const char* kBreakTaken = "READY\nok\nBREAK TAKEN\n";
+
+struct LeaveCase {
+  // `echo` reads keys through DOS, `bios-keys` through int 16h, `typist`
+  // draws in mode 13h (no text screen to print: its break message is the
+  // console's output as it was written).
+  const char* program;
+  Leaving leaving;
+  const char* out;
+  const char* name;
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowTakenAway : public WindowOnXvfb, public ::testing::WithParamInterface<LeaveCase> {};
+
+// Either way the program takes its control-break path, unpaced, and ends
+// as it ends by a break: exit code 0, its exit screen printed, nothing on
+// standard error.
+TEST_P(WindowTakenAway, TheProgramTakesTheControlBreakPathUnpaced) {
+  const LeaveCase& c = GetParam();
+  start(c.program);
   ASSERT_TRUE(wait_for_window());
   ASSERT_TRUE(keys("o k"));
   std::this_thread::sleep_for(200ms);
   const auto closed = std::chrono::steady_clock::now();
-  ASSERT_TRUE(close_window(display_->name()));
+  if (c.leaving == Leaving::kCloseRequest) {
+    ASSERT_TRUE(close_window(display_->name()));
+  } else {
+    ASSERT_TRUE(window_test::xdotool(display_->name(), std::string("search --onlyvisible --name ") + kTitle +
+                                                           " windowclose"));
+  }
   const ProcessResult r = child_->wait(10s);
   const auto took = std::chrono::steady_clock::now() - closed;
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(r.out, "READY\nok\nBREAK TAKEN\n") << r.err;
+  EXPECT_EQ(r.out, c.out) << r.err;
+  EXPECT_EQ(r.err, "");
   // The break handler waits 1500 ms of virtual time: unpaced it takes far less.
   EXPECT_LT(took, 1400ms);
 }
 
-TEST_F(WindowOnXvfb, ClosingTheWindowDuringABiosKeyWaitTakesTheControlBreakPath) {
-  start("bios-keys");
-  ASSERT_TRUE(wait_for_window());
-  ASSERT_TRUE(keys("o k"));
-  std::this_thread::sleep_for(200ms);
-  const auto closed = std::chrono::steady_clock::now();
-  ASSERT_TRUE(close_window(display_->name()));
-  const ProcessResult r = child_->wait(10s);
-  const auto took = std::chrono::steady_clock::now() - closed;
-  EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(r.out, "READY\nok\nBREAK TAKEN\n") << r.err;
-  EXPECT_LT(took, 1400ms);
-}
+INSTANTIATE_TEST_SUITE_P(Ways, WindowTakenAway,
+                         ::testing::Values(LeaveCase{"echo", Leaving::kCloseRequest, kBreakTaken, "EchoClosed"},
+                                           LeaveCase{"bios-keys", Leaving::kCloseRequest, kBreakTaken, "BiosKeyWaitClosed"},
+                                           LeaveCase{"echo", Leaving::kDestroyed, kBreakTaken, "EchoDestroyed"},
+                                           LeaveCase{"bios-keys", Leaving::kDestroyed, kBreakTaken, "BiosKeyWaitDestroyed"},
+                                           LeaveCase{"typist", Leaving::kDestroyed, "\r\nBREAK TAKEN\r\n", "DrawingDestroyed"}),
+                         [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
 #endif
 
 // Standard error's lines, each checked to be the program's own.
