@@ -8,6 +8,8 @@
 #include "core/LETTERS.h"
 #include "core/SOUNDS.h"
 #include "core/SPRITES.h"
+#include "core/STATS.h"
+#include "core/STATSFILE.h"
 #include "core/WAVES.h"
 #include "panel/GAMEPAL.h"
 #include "panel/KEYBOARD.h"
@@ -54,6 +56,7 @@ void setupgame() {
   // A sound cut off when the last game ended would otherwise play its next
   // note at this game's first frame.
   Sounds = 0;
+  resetstats(level);
 
   loadletters(level);
   for (std::int16_t& slot : erasebomb) slot = 0;
@@ -94,6 +97,7 @@ void startprompt() {
 }
 
 void teardowngame() {
+  InPlay = FALSE;
   RetraceTimerStop();
   RetraceOn = FALSE;
   if (GameOver) gameover();
@@ -117,6 +121,9 @@ void teardowngame() {
   nosound();
   delay(1000);
   freeletters();
+  // The tutor's figures for a game with play: its line of the history and
+  // the results screen.
+  if (hadplay(&Stats)) SaveStats(score);
   // The hall of fame: the final score is offered whether the game was lost,
   // quit or won.
   LoadHighScores();
@@ -175,6 +182,7 @@ void RetraceProc() {
     RetraceCount = 0;
   }
   ChangeShields();
+  if (InPlay) Stats.retraces += 1;  // the time of play
   outp(0x20, 0x20);
 }
 
@@ -240,12 +248,17 @@ void playframe() {
     changecolors();
     colorflag = 0;
   }
+  // In play until the level ends or the game is lost; again once a
+  // between-level prompt has been answered.
+  InPlay = !done && !GameOver;
+  if (InPlay) countlevel(level);
   FrameReady = TRUE;
 }
 
 void play() {
   setupgame();
   startprompt();
+  InPlay = key != kEscape;
   while (key != kEscape) playframe();
   teardowngame();
 }

@@ -39,5 +39,6 @@ std::int16_t v = 1;
 BOOL SlowSprites = TRUE;
 BOOL SoundOn = TRUE;
 BOOL ShowLetters = TRUE;
+BOOL ResultsScreen = TRUE;
 
 }  // namespace brelk

@@ -70,5 +70,8 @@ extern std::int16_t v;           // sprite speed: 1 slow, 2 fast
 extern BOOL SlowSprites;
 extern BOOL SoundOn;
 extern BOOL ShowLetters;
+// The results screen after a game with play (SETTINGS.DAT results_screen;
+// on unless set off). Off, a game ends as it always has.
+extern BOOL ResultsScreen;
 
 }  // namespace brelk

@@ -2,6 +2,7 @@
 
 #include "core/COLORS.h"
 #include "core/SOUNDS.h"
+#include "core/STATS.h"
 #include "panel/READOUTS.h"
 #include "panel/SHIELDS.h"
 
@@ -31,6 +32,7 @@ void check_hits() {
   if (static_cast<signed char>(key) < 32) return;
 
   hit = findlowest(key, y, x, num_bombs);
+  if (InPlay) countkey(key, hit != -1);
   if (hit == -1) return;
   letters[hit].active = 4;
   tempflag = changehighcharcolor(letters[hit].ch);
@@ -74,6 +76,7 @@ void changesettings(unsigned char scan) {
 }
 
 void groundhit(int i) {
+  if (InPlay) countlost(letters[i].ch);
   letters[i].active = 4;
   tempflag = changehighcharcolor(letters[i].ch);
   colorflag = static_cast<std::int16_t>(colorflag + tempflag);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -111,6 +112,12 @@ int fputs(const char* s, FILE* stream);
 int fprintf(FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
 int fscanf(FILE* stream, const char* format, ...) __attribute__((format(scanf, 2, 3)));
 int feof(FILE* stream);
+// Whole blocks of `size` bytes, as C has them: the count read or written.
+std::size_t fread(void* buffer, std::size_t size, std::size_t count, FILE* stream);
+std::size_t fwrite(const void* buffer, std::size_t size, std::size_t count, FILE* stream);
+// Whether a file of that name exists in the current directory (mode 0): 0
+// if it does (or anything else has the name), -1 otherwise.
+int access(const char* name, int mode);
 // Renames the file `from` to `to`, replacing an existing `to` in one step
 // (never a moment without one or the other); 0 on success, -1 otherwise.
 int rename(const char* from, const char* to);

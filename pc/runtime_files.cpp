@@ -6,7 +6,9 @@
 // of file and takes no output. Each call is a safe point.
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <string_view>
 
 #include "pc/dos_services.h"
@@ -109,6 +111,24 @@ int fscanf(FILE* stream, const char* format, ...) {
 int feof(FILE* stream) {
   service_call();
   return stream ? std::feof(stream) : 1;
+}
+
+std::size_t fread(void* buffer, std::size_t size, std::size_t count, FILE* stream) {
+  service_call();
+  return stream && buffer ? std::fread(buffer, size, count, stream) : 0;
+}
+
+std::size_t fwrite(const void* buffer, std::size_t size, std::size_t count, FILE* stream) {
+  service_call();
+  return stream && buffer && !(stream == stdout || stream == stderr) ? std::fwrite(buffer, size, count, stream) : 0;
+}
+
+int access(const char* name, int mode) {
+  pc::Machine& m = service_call();
+  if (mode != 0) return -1;
+  const std::filesystem::path path = m.dos().host_path(name);
+  std::error_code ec;
+  return !path.empty() && std::filesystem::exists(std::filesystem::symlink_status(path, ec)) ? 0 : -1;
 }
 
 int rename(const char* from, const char* to) { return service_call().dos().rename_file(from, to) ? 0 : -1; }

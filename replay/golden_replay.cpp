@@ -156,15 +156,27 @@ std::vector<std::string> digest_lines(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 5 || argc > 6 || (argc == 6 && std::string(argv[5]) != "--record")) {
-    std::cerr << "usage: golden_replay BRELK_ATTACK LEV1.DAT SCRIPT.keys EXPECTED [--record]\n";
+  bool record = false;
+  std::string settings;  // SETTINGS.DAT in the game folder, if any
+  bool usage = argc < 5;
+  for (int i = 5; i < argc && !usage; ++i) {
+    const std::string option = argv[i];
+    if (option == "--record") {
+      record = true;
+    } else if (option == "--setting" && i + 1 < argc) {
+      settings += std::string(argv[++i]) + "\r\n";
+    } else {
+      usage = true;
+    }
+  }
+  if (usage) {
+    std::cerr << "usage: golden_replay BRELK_ATTACK LEV1.DAT SCRIPT.keys EXPECTED [--setting NAME=VALUE]... [--record]\n";
     return 2;
   }
   const fs::path program = fs::absolute(argv[1]);
   const fs::path levels = fs::absolute(argv[2]);
   const fs::path script = fs::absolute(argv[3]);
   const fs::path expected = fs::absolute(argv[4]);
-  const bool record = argc == 6;
 
   const host::ParsedScript parsed = host::load_key_script(script);
   if (!parsed.script) {
@@ -181,6 +193,7 @@ int main(int argc, char** argv) {
   fs::remove_all(work);
   fs::create_directories(work / "game");
   fs::copy_file(levels, work / "game" / "lev1.dat");
+  if (!settings.empty()) std::ofstream(work / "game" / "SETTINGS.DAT", std::ios::binary) << settings;
   const int code = run("cd " + quoted(work) + " && " + quoted(program) + " --headless --dir game --keys " +
                        quoted(script) + " --audio sound.wav --frame-trace frames.txt >stdout.txt 2>stderr.txt");
 

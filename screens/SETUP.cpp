@@ -58,6 +58,7 @@ KEY_CODE WaitKeyCode() {
 //   game_speed=very_fast|fast|medium|slow   (frame_skip 0..3)
 //   sprite_speed=slow|fast                  (v 1 or 2)
 //   sound=on|off                            (SoundOn)
+//   results_screen=on|off                   (ResultsScreen)
 const char kSettingsFile[] = "SETTINGS.DAT";
 // Written first and then renamed over the real file.
 const char kSettingsTempFile[] = "SETTINGS.TMP";
@@ -88,6 +89,9 @@ void ApplySetting(const char* Name, const char* Value) {
   } else if (std::strcmp(Name, "sound") == 0) {
     const int Sound = FindName(kSoundNames, Value);
     if (Sound >= 0) SoundOn = static_cast<BOOL>(Sound);
+  } else if (std::strcmp(Name, "results_screen") == 0) {
+    const int Shown = FindName(kSoundNames, Value);  // the same "off" and "on"
+    if (Shown >= 0) ResultsScreen = static_cast<BOOL>(Shown);
   }
 }
 
@@ -102,6 +106,7 @@ BOOL WriteSettingsFile() {
   BOOL Written = dos::fprintf(File, "game_speed=%s\n", kGameSpeedNames[frame_skip]) >= 0;
   if (dos::fprintf(File, "sprite_speed=%s\n", v == 1 ? "slow" : "fast") < 0) Written = FALSE;
   if (dos::fprintf(File, "sound=%s\n", SoundOn ? "on" : "off") < 0) Written = FALSE;
+  if (dos::fprintf(File, "results_screen=%s\n", ResultsScreen ? "on" : "off") < 0) Written = FALSE;
   if (dos::fclose(File) != 0) Written = FALSE;
   if (Written && dos::rename(kSettingsTempFile, kSettingsFile) == 0) return TRUE;
   dos::remove(kSettingsTempFile);

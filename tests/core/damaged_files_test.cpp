@@ -181,7 +181,8 @@ TEST(PlantedLinks, NoSaveWritesThroughALinkAtItsTemporaryName) {
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(game.dir / name))) << name;
   std::vector<std::string> lines;
   EXPECT_TRUE(written_table(read_file(game.dir / "HI_SCORE.DAT"), lines));
-  EXPECT_EQ(read_file(game.dir / "SETTINGS.DAT"), "game_speed=medium\r\nsprite_speed=slow\r\nsound=on\r\n");
+  EXPECT_EQ(read_file(game.dir / "SETTINGS.DAT"),
+            "game_speed=medium\r\nsprite_speed=slow\r\nsound=on\r\nresults_screen=on\r\n");
   EXPECT_FALSE(fs::exists(fs::symlink_status(game.dir / "HI_SCORE.TMP")));
   EXPECT_FALSE(fs::exists(fs::symlink_status(game.dir / "SETTINGS.TMP")));
 }

@@ -19,6 +19,7 @@
 #include "core/GAMEVARS.h"
 #include "core/LETTERS.h"
 #include "core/SOUNDS.h"
+#include "core/STATS.h"
 #include "pc/bios.h"
 #include "pc/machine.h"
 #include "tests/support/scratch.h"
@@ -67,6 +68,8 @@ inline void reset_game_globals() {
   SlowSprites = TRUE;
   SoundOn = TRUE;
   ShowLetters = TRUE;
+  ResultsScreen = TRUE;
+  InPlay = FALSE;
   c = 0;
   // As main sets them before anything else.
   White = {42, 42, 42};

@@ -144,7 +144,7 @@ TEST_F(WholeProgramTest, SettingsAndANewHighScoreAreKeptFromOneRunToTheNext) {
     std::ifstream settings(dir / "SETTINGS.DAT", std::ios::binary);
     std::stringstream stored;
     stored << settings.rdbuf();
-    EXPECT_EQ(stored.str(), "game_speed=very_fast\r\nsprite_speed=fast\r\nsound=off\r\n");
+    EXPECT_EQ(stored.str(), "game_speed=very_fast\r\nsprite_speed=fast\r\nsound=off\r\nresults_screen=on\r\n");
     std::ifstream fame(dir / "HI_SCORE.DAT", std::ios::binary);
     std::string line;
     std::getline(fame, line);

@@ -27,6 +27,7 @@ struct SetupTest : ScreenTest {
     brelk::v = 1;
     brelk::SlowSprites = TRUE;
     brelk::SoundOn = TRUE;
+    brelk::ResultsScreen = TRUE;
   }
   // The four items of a menu at rows 9..15, column 5, item `lit` in white.
   ::testing::AssertionResult items(const pc::Picture& pic, const char* const (&texts)[4], char lit) {
@@ -214,7 +215,8 @@ TEST_F(SetupTest, SaveSettingsWritesTheFileAndSaysSoForAboutASecond) {
   EXPECT_TRUE(items(during, kSetupItems, '4')) << "on the setup screen";
   EXPECT_EQ(row_text(19), "") << "cleared for the setup menu";
   EXPECT_NEAR(static_cast<double>(m.now() - start) / pc::kNanosPerMilli, 1000, 20);
-  EXPECT_EQ(read_file("SETTINGS.DAT"), "game_speed=very_fast\r\nsprite_speed=fast\r\nsound=off\r\n");
+  EXPECT_EQ(read_file("SETTINGS.DAT"),
+            "game_speed=very_fast\r\nsprite_speed=fast\r\nsound=off\r\nresults_screen=on\r\n");
   EXPECT_EQ(folder(), std::vector<std::string>{"SETTINGS.DAT"}) << "the temporary file is gone";
 
   // Read back at the next start.
@@ -267,6 +269,7 @@ TEST_F(SetupTest, LoadingTakesEveryValidLineAndIgnoresTheRestSilently) {
     int frame_skip, v;
     bool sound;
     std::size_t size = 0;  // of bytes with a NUL in them
+    bool results = true;
   };
   const Case cases[] = {
       {"no file", nullptr, 2, 1, true},
@@ -283,6 +286,8 @@ TEST_F(SetupTest, LoadingTakesEveryValidLineAndIgnoresTheRestSilently) {
        true},
       {"a NUL ends its own line, not the next", "game_speed=slow\0fast\nsound=off\n", 3, 1, false, 31},
       {"a NUL first in a line", "\0game_speed=slow\nsprite_speed=fast\n", 2, 2, true, 35},
+      {"the results screen off, and a value it does not take", "results_screen=off\nresults_screen=no\n", 2, 1, true,
+       0, false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -294,6 +299,7 @@ TEST_F(SetupTest, LoadingTakesEveryValidLineAndIgnoresTheRestSilently) {
     EXPECT_EQ(brelk::v, k.v);
     EXPECT_EQ(brelk::SlowSprites, k.v == 1);
     EXPECT_EQ(brelk::SoundOn, k.sound);
+    EXPECT_EQ(brelk::ResultsScreen, k.results);
   }
 }
 

@@ -1,0 +1,68 @@
+// The tutor's counts of one game: for each character of the keyboard, the
+// bombs hit, the wrong keys typed and the bombs lost to the ground; the time
+// of play; and the figures a player reads from them (characters and words
+// per minute, accuracy). Counting is native code beside the game's own: it
+// costs the PC no time and changes nothing the game does.
+#pragma once
+
+#include <cstdint>
+
+#include "vga/DOSAPI.h"
+
+namespace brelk {
+
+// One character's counts in a game.
+struct KEY_TALLY {
+  std::int16_t hits;   // bombs carrying it destroyed
+  std::int16_t wrong;  // presses of it that destroyed no bomb
+  std::int16_t lost;   // bombs carrying it that reached the ground
+};
+
+// The counts of one game. Letters count under their upper case.
+struct GAME_STATS {
+  KEY_TALLY keys[128];     // by character code, 33..126
+  std::int32_t hits;       // the totals of the tallies
+  std::int32_t wrong;
+  std::int32_t lost;
+  std::int32_t retraces;   // the time of play, in vertical retraces of the playfield's mode
+  std::int16_t firstlevel; // the levels played, first and last
+  std::int16_t lastlevel;
+};
+
+extern GAME_STATS Stats;
+// TRUE while the player is in play: from the start prompt's answer to the
+// level's end, and again from the between-level prompt's answer; never at a
+// prompt nor once the game is lost. The retrace interrupt counts the time.
+extern BOOL InPlay;
+
+// The keyboard's 68 characters in the order of its picture, row by row, left
+// to right, each key's lower character before its upper one.
+extern const char kKeyboardOrder[];
+
+// The playfield's mode: 25.175 MHz pixel clock, 800 x 525 clocks a frame.
+inline constexpr long kPixelClockHz = 25175000L;
+inline constexpr long kClocksPerFrame = 800L * 525L;
+
+// All counts zero, the levels those of a game starting at `FromLevel`.
+void resetstats(std::int16_t FromLevel);
+// A key of character code `Char` (letters folded already) pressed in play:
+// it destroyed a bomb or, for 33..126, is a wrong key. Other codes (Space,
+// Enter, Escape, function and cursor keys) are not counted.
+void countkey(char Char, BOOL Hit);
+// A bomb carrying `Char` reached the ground in play.
+void countlost(char Char);
+// The level now played, for the last level played.
+void countlevel(std::int16_t Level);
+
+// Whether the game had any play (time of play above zero).
+BOOL hadplay(const GAME_STATS* S);
+// The time of play in tenths of a second, rounded.
+long playtenths(const GAME_STATS* S);
+// Hits per minute of play, rounded; 0 without play.
+int charsperminute(const GAME_STATS* S);
+// Characters per minute / 5, rounded.
+int wordsperminute(const GAME_STATS* S);
+// hits / (hits + wrong keys) in whole percent, rounded; 100 when neither.
+int accuracypercent(std::int32_t Hits, std::int32_t Wrong);
+
+}  // namespace brelk

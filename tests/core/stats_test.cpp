@@ -1,0 +1,207 @@
+// The tutor's counts: what a played game counts (hits, wrong keys, bombs
+// lost, the time of play), the figures made of them, and the history file
+// STATS.CSV: its lines, what it keeps of a damaged or foreign file, and the
+// last 1000 games.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/STATS.h"
+#include "core/STATSFILE.h"
+#include "tests/core/game_support.h"
+
+namespace {
+
+using namespace brelk;
+namespace fs = std::filesystem;
+
+struct CountingTest : game_test::PlayRig {
+  void SetUp() override {
+    start();
+    begin();
+    clear_slots();
+    frame(2);
+  }
+};
+
+TEST_F(CountingTest, APlayedGameCountsHitsWrongKeysLostBombsAndItsTimeOfPlay) {
+  place(0, 'A', 20, 40);
+  place(1, 'S', 60, 40);
+  place(2, 'D', 100, 163);  // reaches the ground in a few frames
+  frame();
+  press_char('a');       // a hit, typed in lower case
+  press_char('q');       // no bomb carries it: a wrong key
+  press_char(';');       // nor this one
+  press_space();         // Space is not counted
+  press(pc::PcKey::kF5); // nor a function key
+  press(pc::PcKey::kF5);
+  frame();
+  press_char('s');
+  frame(30);
+  EXPECT_EQ(Stats.keys['A'].hits, 1);
+  EXPECT_EQ(Stats.keys['S'].hits, 1);
+  EXPECT_EQ(Stats.keys['Q'].wrong, 1);
+  EXPECT_EQ(Stats.keys[';'].wrong, 1);
+  EXPECT_EQ(Stats.keys['D'].lost, 1);
+  EXPECT_EQ(Stats.keys[' '].wrong, 0);
+  EXPECT_EQ(Stats.hits, 2);
+  EXPECT_EQ(Stats.wrong, 2);
+  EXPECT_EQ(Stats.lost, 1);
+  // 34 frames of frame_skip + 1 = 3 retraces each, give or take the flips.
+  EXPECT_NEAR(Stats.retraces, 34 * 3, 4);
+  EXPECT_EQ(Stats.firstlevel, 1);
+  EXPECT_EQ(Stats.lastlevel, 1);
+
+  // At the between-level prompt the time of play stands still, and keys
+  // there are the prompt's, not counted.
+  const std::int32_t retraces = Stats.retraces;
+  InPlay = FALSE;
+  press_char('q');
+  const pc::Nanos from = m.now();
+  while (m.now() < from + 2 * pc::kNanosPerSecond) m.spend(pc::kNanosPerMilli);
+  EXPECT_EQ(Stats.retraces, retraces);
+}
+
+TEST(StatsFigures, PerMinuteAndAccuracyAreRoundedFromTheCounts) {
+  GAME_STATS s{};
+  EXPECT_FALSE(hadplay(&s));
+  EXPECT_EQ(charsperminute(&s), 0);
+  // 3596 retraces of the 59.94 Hz mode are 59.99 s.
+  s.retraces = 3596;
+  s.hits = 120;
+  EXPECT_TRUE(hadplay(&s));
+  EXPECT_EQ(playtenths(&s), 600);
+  EXPECT_EQ(charsperminute(&s), 120);
+  EXPECT_EQ(wordsperminute(&s), 24);
+  s.hits = 37;  // 37.004 a minute, 7.4 words
+  EXPECT_EQ(charsperminute(&s), 37);
+  EXPECT_EQ(wordsperminute(&s), 7);
+  struct Case {
+    int hits, wrong, percent;
+  };
+  for (const Case c : {Case{0, 0, 100}, Case{0, 3, 0}, Case{19, 1, 95}, Case{2, 1, 67}, Case{199, 1, 100}})
+    EXPECT_EQ(accuracypercent(c.hits, c.wrong), c.percent) << c.hits << "/" << c.wrong;
+}
+
+GAME_STATS some_game() {
+  GAME_STATS s{};
+  s.keys['A'] = {10, 1, 0};
+  s.keys[','] = {3, 0, 1};
+  s.keys['"'] = {1, 2, 0};
+  s.keys['Q'] = {0, 1, 0};
+  s.hits = 14;
+  s.wrong = 4;
+  s.lost = 1;
+  s.retraces = 1474;  // 24.6 s
+  s.firstlevel = 2;
+  s.lastlevel = 3;
+  return s;
+}
+
+TEST(StatsLine, AGamesLineHasItsFieldsInOrderAndReadsBack) {
+  const GAME_STATS s = some_game();
+  char line[kStatsLineSize];
+  formatstatsline(&s, 4836, "1995-06-01 12:03:21", line);
+  // Keys in keyboard order: the Q row, the A row, then the Z row's comma;
+  // the field is quoted (a comma) and its quote doubled.
+  EXPECT_STREQ(line, "1995-06-01 12:03:21,2,3,4836,14,4,1,24.6,34,78,\"Q=0/1/0 A=10/1/0 \"\"=1/2/0 ,=3/0/1\"");
+  EXPECT_EQ(statslinecpm(line), 34);
+
+  GAME_STATS letters{};
+  letters.keys['F'] = {5, 0, 0};
+  letters.hits = 5;
+  letters.retraces = 600;
+  formatstatsline(&letters, 100, "2026-12-25 09:00:00", line);
+  EXPECT_STREQ(line, "2026-12-25 09:00:00,0,0,100,5,0,0,10.0,30,100,F=5/0/0");
+  EXPECT_EQ(statslinecpm(line), 30);
+
+  for (const char* other : {kStatsHeading, "", "1995-06-01 12:03:21,2,3,4836,14,4,1,24.6,34,78",
+                            "1995-06-01 12:03:21,2,3,4836,14,4,1,24.6,34,78,F=1/0/0,extra",
+                            "1995-06-01,2,3,4836,14,4,1,24.6,34,78,F", "1995-06-01 12:03:21,2,3,-4,14,4,1,24.6,34,78,F",
+                            "1995-06-01 12:03:21,2,3,4836,14,4,1,24,34,78,F",
+                            "1995-06-01 12:03:21,2,3,4836,14,4,1,24.6,34,78,\"F=1/0/0"})
+    EXPECT_EQ(statslinecpm(other), -1) << other;
+}
+
+struct StatsFileTest : game_test::GameFixture {
+  std::string file() { return test_support::read_file(dir / "STATS.CSV"); }
+  void write(const std::string& bytes) { std::ofstream(dir / "STATS.CSV", std::ios::binary) << bytes; }
+  static std::string game_line(int cpm) {
+    return "1995-06-01 12:00:00,1,1,100,5,0,0,10.0," + std::to_string(cpm) + ",100,F=5/0/0";
+  }
+  // This game: the PC's clock says 1995-06-01 at power-on.
+  void a_game(int hits) {
+    resetstats(1);
+    Stats.hits = hits;
+    Stats.keys['F'].hits = static_cast<std::int16_t>(hits);
+    Stats.retraces = 3596;  // a minute: cpm = hits
+  }
+  std::vector<int> recent() { return std::vector<int>(RecentCpm, RecentCpm + RecentGames); }
+};
+
+TEST_F(StatsFileTest, TheFirstGameWritesTheHeadingAndItsLine) {
+  a_game(42);
+  SaveStats(1234);
+  const std::string text = file();
+  ASSERT_EQ(text.rfind(std::string(kStatsHeading) + "\r\n", 0), 0u) << text;
+  const std::string line = text.substr(std::string(kStatsHeading).size() + 2);
+  EXPECT_EQ(line.substr(19), ",1,1,1234,42,0,0,60.0,42,100,F=42/0/0\r\n");
+  EXPECT_EQ(statslinecpm(line.substr(0, line.size() - 2).c_str()), 42);
+  EXPECT_EQ(recent(), std::vector<int>{42});
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "STATS.TMP")));
+}
+
+TEST_F(StatsFileTest, ADamagedOrForeignFileIsKeptByteForByteAndItsGamesRead) {
+  // LF and CR LF lines, a NUL, a line far too long, no line end at the end.
+  const std::string foreign = "my own notes\n" + game_line(10) + "\r\n" + std::string("bin\0ary\n", 8) +
+                              std::string(5000, 'x') + "\n" + game_line(20) + "\nlast words";
+  write(foreign);
+  a_game(30);
+  SaveStats(1);
+  const std::string text = file();
+  ASSERT_EQ(text.substr(0, foreign.size()), foreign);
+  EXPECT_EQ(text.substr(foreign.size(), 2), "\r\n") << "the unended line is ended";
+  EXPECT_EQ(text.find(kStatsHeading), std::string::npos) << "a file of its own keeps its first line";
+  EXPECT_EQ(recent(), (std::vector<int>{10, 20, 30}));
+}
+
+TEST_F(StatsFileTest, TheLastThousandGamesAreKeptWithEveryOtherLine) {
+  std::string lines = std::string(kStatsHeading) + "\r\n";
+  for (int i = 0; i < 1000; ++i) lines += game_line(i) + "\r\n" + (i == 0 ? "a note after the oldest\r\n" : "");
+  write(lines);
+  a_game(77);
+  SaveStats(1);
+  const std::string text = file();
+  EXPECT_EQ(text.find(game_line(0) + "\r\n"), std::string::npos) << "the oldest game goes";
+  EXPECT_EQ(text.rfind(std::string(kStatsHeading) + "\r\na note after the oldest\r\n" + game_line(1) + "\r\n", 0), 0u);
+  EXPECT_NE(text.find(game_line(999) + "\r\n"), std::string::npos);
+  std::size_t games = 0;
+  for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+    games += statslinecpm(text.substr(at, end - at).c_str()) >= 0;
+  EXPECT_EQ(games, 1000u);
+  EXPECT_EQ(recent(), (std::vector<int>{991, 992, 993, 994, 995, 996, 997, 998, 999, 77}));
+}
+
+TEST_F(StatsFileTest, AFileThatCannotBeReadIsLeftAloneAndNoLinkIsWrittenThrough) {
+  fs::create_directory(dir / "STATS.CSV");
+  a_game(5);
+  SaveStats(1);
+  EXPECT_TRUE(fs::is_directory(dir / "STATS.CSV"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "STATS.TMP")));
+  EXPECT_EQ(recent(), std::vector<int>{5}) << "the results screen still has this game";
+  fs::remove(dir / "STATS.CSV");
+
+  const fs::path outside = dir.parent_path() / (dir.filename().string() + "-outside");
+  std::ofstream(outside) << "elsewhere";
+  fs::create_symlink(outside, dir / "STATS.TMP");
+  SaveStats(1);
+  EXPECT_EQ(test_support::read_file(outside), "elsewhere");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "STATS.CSV")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "STATS.TMP")));
+  fs::remove(outside);
+}
+
+}  // namespace
