@@ -17,7 +17,10 @@
 //   are ignored, as there is no memory behind it.
 // int 16h, keyboard: 00h/10h wait for a key (AH scan, AL character),
 //   01h/11h key status (zero flag clear and AX the key when one waits, else
-//   zero flag set and AX 0), 02h/12h shift flags in AL.
+//   zero flag set and AX 0), 02h/12h shift flags in AL (the byte at
+//   0040:0017; the pause flag is in the next byte, which int 16h does not
+//   report: Keyboard::paused).
+// int 09h, the keyboard interrupt: the pause of the Pause key.
 // int 1Ah, clocks: 00h/01h read and set the tick count (CX:DX; AL the
 //   midnight flag, which reading clears), 02h/03h read and set the RTC time,
 //   04h/05h read and set the RTC date, all BCD.
@@ -64,6 +67,7 @@ Bios::Bios(Machine& machine) : machine_(machine) {}
 
 void Bios::power_on() {
   machine_.cpu().set_vector(0x08, &Bios::timer_tick_handler);
+  machine_.cpu().set_vector(0x09, &Bios::keyboard_interrupt_handler);
   const DateTime dt = machine_.rtc().read(machine_.now());
   const auto seconds = static_cast<std::uint32_t>(dt.hour * 3600 + dt.minute * 60 + dt.second);
   set_tick_count(ticks_from_centiseconds(seconds * 100));
@@ -99,6 +103,15 @@ void Bios::timer_tick_handler() {
   m.bios().tick();
   if (const InterruptHandler hook = m.cpu().vector(0x1C)) hook();
   m.out(0x20, 0x20);
+}
+
+// Runs as the handler of IRQ 1 (interrupts disabled). The EOI comes first,
+// as the BIOS sends it before its pause loop: the loop runs with interrupts
+// enabled, and the key press that ends it is another keyboard interrupt.
+void Bios::keyboard_interrupt_handler() {
+  Machine& m = current_machine();
+  m.out(0x20, 0x20);
+  m.wait_while_paused();
 }
 
 // ---- Video ----

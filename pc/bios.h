@@ -1,6 +1,7 @@
 // The PC's BIOS: video services (int 10h), keyboard services (int 16h), the
-// real-time clock services (int 1Ah), and the timer tick handler at vector
-// 08h that advances the time of day in the BIOS data area.
+// real-time clock services (int 1Ah), the timer tick handler at vector 08h
+// that advances the time of day in the BIOS data area, and the keyboard
+// interrupt's handler at vector 09h, which holds the pause.
 #pragma once
 
 #include <array>
@@ -19,8 +20,9 @@ class Bios {
 
   explicit Bios(Machine& machine);
 
-  // Power-on self test: vector 08h gets the tick handler, the time of day is
-  // set from the battery clock, the display is put in text mode 3.
+  // Power-on self test: vector 08h gets the tick handler and 09h the
+  // keyboard handler, the time of day is set from the battery clock, the
+  // display is put in text mode 3.
   void power_on();
 
   void int10(Registers& regs);  // video
@@ -29,6 +31,13 @@ class Bios {
 
   // The tick handler installed at vector 08h.
   static void timer_tick_handler();
+  // The keyboard handler installed at vector 09h (IRQ 1). Keystrokes enter
+  // the buffer as keys are pressed (Machine::press_key); the interrupt is
+  // raised for the Pause key, which has set the pause flag: the handler
+  // sends its EOI and waits, interrupts enabled, until the next key press
+  // ends the pause (Machine::wait_while_paused), then returns to the
+  // interrupted program.
+  static void keyboard_interrupt_handler();
 
   // BIOS data area: time of day in ticks since midnight, and the flag set
   // when it passes midnight (DOS advances the date when it reads it).

@@ -153,6 +153,11 @@ bool is_control_break(PcKey key, const Modifiers& mods) {
   return key == PcKey::kC || key == PcKey::kPause;
 }
 
+bool ends_pause(PcKey key, const Modifiers& mods) {
+  if (key == PcKey::kPause) return mods.ctrl;  // with Ctrl it is the Break key, with codes of its own
+  return key != PcKey::kCapsLock && key != PcKey::kNumLock && key != PcKey::kScrollLock;
+}
+
 std::optional<TypedKey> key_for_char(char32_t c) {
   if (c < 0x20 || c > 0x7E) return std::nullopt;
   if (c >= 'a' && c <= 'z') return TypedKey{kLetters[c - 'a'].first, false};

@@ -1,7 +1,8 @@
 // The keyboard as a DOS program sees it: the BIOS type-ahead buffer of 15
 // keystrokes (scan code, character code) filled by the keyboard interrupt,
-// and the US 101-key layout's translation from keys and modifier state to
-// those pairs. Front ends press keys; the BIOS and DOS take keystrokes.
+// the BIOS's pause state, and the US 101-key layout's translation from keys
+// and modifier state to those pairs. Front ends press keys; the BIOS and DOS
+// take keystrokes.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +54,12 @@ std::optional<KeyStroke> translate_key(PcKey key, const Modifiers& mods);
 // or Ctrl+C), which DOS turns into a call of interrupt 23h.
 bool is_control_break(PcKey key, const Modifiers& mods);
 
+// Whether pressing `key` with `mods` ends the BIOS's pause: any character
+// or function key does, with whatever modifiers, Break (Ctrl+Pause) too;
+// the lock keys and Pause itself do not (the BIOS sees Pause's codes as Num
+// Lock's, and Num Lock never ends a pause).
+bool ends_pause(PcKey key, const Modifiers& mods);
+
 // The US key, and whether Shift is needed, that types the printable ASCII
 // character `c` (32..126), or nothing.
 struct TypedKey {
@@ -85,10 +92,17 @@ class Keyboard {
   Modifiers& modifiers() { return modifiers_; }
   const Modifiers& modifiers() const { return modifiers_; }
 
+  // The BIOS's pause flag (bit 3 of the keyboard flag byte at 0040:0018):
+  // set by the Pause key, cleared by the key press that ends the pause. The
+  // keyboard interrupt loops while it is set.
+  bool paused() const { return paused_; }
+  void set_paused(bool paused) { paused_ = paused; }
+
  private:
   std::deque<KeyStroke> buffer_;
   std::uint64_t strokes_offered_ = 0;
   Modifiers modifiers_{};
+  bool paused_ = false;
 };
 
 }  // namespace pc

@@ -13,6 +13,7 @@ namespace pc {
 
 namespace {
 constexpr int kTimerIrq = 0;
+constexpr int kKeyboardIrq = 1;
 constexpr std::uint16_t kSpeakerPort = 0x61;
 }  // namespace
 
@@ -109,6 +110,24 @@ void Machine::wait_for_interrupt() {
     fire_due_events();
     dispatch_interrupts();
   }
+}
+
+void Machine::wait_while_paused() {
+  poll_key_ = 0;
+  const bool flag = cpu_.interrupts_enabled();
+  cpu_.set_interrupt_flag(true);
+  dispatch_interrupts();
+  while (keyboard_.paused()) {
+    const Nanos next = skip_limit(kNever);
+    if (next == kNever) {
+      write_standard_error("The PC paused with nothing left to end the pause.\n");
+      terminate(1, false);
+    }
+    if (next > now_) now_ = next;
+    fire_due_events();
+    dispatch_interrupts();
+  }
+  cpu_.set_interrupt_flag(flag);
 }
 
 void Machine::poll(PollSource source, std::uint32_t answer, Nanos stable_until, Nanos cost) {
@@ -307,6 +326,12 @@ void Machine::software_interrupt(int number, Registers& regs) {
 // ---- Keys ----
 
 void Machine::press_key(PcKey key, const Modifiers& mods) {
+  if (keyboard_.paused()) {
+    // The BIOS's keyboard interrupt is looping in its pause: this key press
+    // ends it or is ignored, and in either case stores nothing.
+    if (ends_pause(key, mods)) keyboard_.set_paused(false);
+    return;
+  }
   if (is_control_break(key, mods)) {
     if (key == PcKey::kPause) {
       // The BIOS empties the type-ahead buffer and stores a zero keystroke
@@ -316,6 +341,15 @@ void Machine::press_key(PcKey key, const Modifiers& mods) {
       keyboard_.push(KeyStroke{0, 0});
     }
     control_break();
+    return;
+  }
+  if (key == PcKey::kPause) {
+    // The key's codes (E1 1D 45 E1 9D C5) reach the BIOS through the
+    // keyboard interrupt. The flag is set at once, so that a key pressed
+    // before the interrupt is taken (interrupts disabled) ends the pause
+    // that the interrupt then no longer needs to wait for.
+    keyboard_.set_paused(true);
+    pic_.raise(kKeyboardIrq);
     return;
   }
   if (auto stroke = translate_key(key, mods)) keyboard_.push(*stroke);

@@ -99,6 +99,15 @@ class Machine {
   // end. With nothing left that could wake it, the machine terminates the
   // program with an error.
   void wait_for_interrupt();
+  // The keyboard interrupt's pause: with interrupts enabled (the handler's
+  // sti), time runs on from event to event while the keyboard's pause flag
+  // is set, as the BIOS's handler loops until the next key press clears it.
+  // Interrupts are serviced and the front end's events fire (the key that
+  // ends the pause among them); the interrupted program runs no further
+  // until it ends. Long stretches go through the idle hook, as for hlt.
+  // With nothing left that could end it, the machine terminates the program
+  // with an error.
+  void wait_while_paused();
   // A polling call (kbhit, int 16h function 01h) whose answer `answer` holds at
   // least until `stable_until`: repeated identical polls let time jump to the
   // next moment anything can change. Also a safe point of cost `cost`.
@@ -158,8 +167,12 @@ class Machine {
   // ---- Keys from a front end ----
   // Presses `key` with `mods`: a control break is passed to DOS (Ctrl+Break
   // also empties the BIOS buffer and stores a zero keystroke in it, as the
-  // BIOS does), any other key's keystroke goes into the BIOS buffer
-  // (dropped when full).
+  // BIOS does), Pause sets the keyboard's pause flag and raises the keyboard
+  // interrupt (IRQ 1), whose BIOS handler holds the program in the pause
+  // (wait_while_paused), any other key's keystroke goes into the BIOS buffer
+  // (dropped when full). While paused, a key that ends the pause
+  // (ends_pause) clears the flag and is thrown away, Ctrl+Break and Ctrl+C
+  // included; the others are ignored.
   void press_key(PcKey key, const Modifiers& mods);
   void control_break();
 
