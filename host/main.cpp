@@ -1,5 +1,6 @@
-// The process `main` of brelk-attack: reads the command line, then runs the
-// game headless (--headless) or in the window.
+// The process `main` of brelk-attack: reads the command line, then prints
+// the game history (--stats) or runs the game headless (--headless) or in
+// the window.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "host/options.h"
 #include "host/program.h"
 #include "host/session.h"
+#include "host/stats_report.h"
 
 #ifdef BRELK_HAS_WINDOW
 #include "assets/ICON.h"
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
     std::cout << host::version_text();
     return 0;
   }
+  if (options.stats) return host::run_stats_report(options, std::cout, std::cerr, host::stats_colour_wanted());
   if (options.headless) return host::run_headless_options(options, &brelk::main, std::cout, std::cerr);
 #ifdef BRELK_HAS_WINDOW
   // The desktop icon's art, in the default palette it is drawn in.

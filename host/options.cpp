@@ -83,6 +83,10 @@ constexpr OptionHelp kOptions[] = {
     {"--record", "FILE",
      "Write every key pressed in the window, with its virtual time, to FILE as a key script that --keys "
      "replays."},
+    {"--stats", "",
+     "Print your progress from the game history STATS.CSV in the game folder (or --dir DIR) and exit without "
+     "starting the game: your last 20 games, the change in speed and accuracy from your first five games to "
+     "your last five, and each key's accuracy over the last ten games as a keyboard."},
     {"--help", "", "Print this help and exit (also -h)."},
     {"--version", "", "Print the version and exit."},
 };
@@ -220,6 +224,8 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
       o.help = true;
     } else if (name == "--version") {
       o.version = true;
+    } else if (name == "--stats") {
+      o.stats = true;
     } else if (name == "--dir") {
       o.dir = value;
     } else if (name == "--keys") {
@@ -243,6 +249,20 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
       o.stop_after_ms = ms;
       o.stop_after_given = true;
     }
+  }
+  if (o.stats) {
+    // The report starts no PC: an option of a run beside it would be ignored in silence.
+    const char* run_option = o.headless           ? "--headless"
+                             : o.keys             ? "--keys"
+                             : o.audio            ? "--audio"
+                             : o.rtc              ? "--rtc"
+                             : !o.has_vga         ? "--no-vga"
+                             : o.stop_after_given ? "--stop-after"
+                             : o.frame_trace      ? "--frame-trace"
+                             : o.fullscreen       ? "--fullscreen"
+                             : o.record           ? "--record"
+                                                  : nullptr;
+    if (run_option && !o.help && !o.version) return fail(std::string(run_option) + " cannot be used with --stats");
   }
   return ParsedOptions{o, {}};
 }

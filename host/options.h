@@ -4,9 +4,11 @@
 //   brelk-attack [--headless] [--dir DIR] [--keys SCRIPT] [--audio OUT.wav]
 //                [--rtc "YYYY-MM-DD HH:MM:SS"] [--no-vga] [--stop-after MS]
 //                [--frame-trace FILE] [--fullscreen] [--record FILE] [--help] [--version]
+//   brelk-attack --stats [--dir DIR]
 //
 // --fullscreen and --record belong to the window front end; the headless
-// runner refuses them. Every option's text lives once, in option_table():
+// runner refuses them. --stats reads the game history and takes only --dir
+// beside it. Every option's text lives once, in option_table():
 // --help prints it and the build writes the manual page's OPTIONS section
 // from it, so the two cannot drift apart. Parsing only checks the arguments; the game folder
 // and the default battery clock are settled by the functions below, so a
@@ -31,6 +33,7 @@ struct Options {
   bool headless = false;
   bool help = false;                              // --help, -h
   bool version = false;                           // --version
+  bool stats = false;                             // --stats: print the game history and exit
   std::optional<std::filesystem::path> dir;       // --dir: the PC's current directory
   std::optional<std::filesystem::path> keys;      // --keys: a key script
   std::optional<std::filesystem::path> audio;     // --audio: the speaker as a WAV file

@@ -1,0 +1,456 @@
+#include "host/stats_report.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+#include <vector>
+
+#include "host/session.h"
+#include "host/terminal_text.h"
+#include "pc/folder_index.h"
+
+namespace host {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kPrefix = "brelk-attack: ";
+constexpr const char* kStatsFile = "STATS.CSV";
+constexpr int kFields = 11;
+constexpr std::size_t kMaxDigits = 9;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A whole number of 1 to 9 digits and nothing else.
+bool parse_count(std::string_view text, std::int64_t& out) {
+  if (text.empty() || text.size() > kMaxDigits) return false;
+  std::int64_t value = 0;
+  for (char c : text) {
+    if (!is_digit(c)) return false;
+    value = value * 10 + (c - '0');
+  }
+  out = value;
+  return true;
+}
+
+// "YYYY-MM-DD HH:MM:SS", digits where the shape has them.
+bool is_date(std::string_view text) {
+  constexpr std::string_view kShape = "dddd-dd-dd dd:dd:dd";
+  if (text.size() != kShape.size()) return false;
+  for (std::size_t i = 0; i < kShape.size(); ++i) {
+    if (kShape[i] == 'd' ? !is_digit(text[i]) : text[i] != kShape[i]) return false;
+  }
+  return true;
+}
+
+// Seconds with one decimal ("24.6"), in tenths.
+bool parse_tenths(std::string_view text, std::int64_t& out) {
+  const std::size_t point = text.find('.');
+  if (point == std::string_view::npos || point + 2 != text.size() || !is_digit(text.back())) return false;
+  std::int64_t whole = 0;
+  if (!parse_count(text.substr(0, point), whole)) return false;
+  out = whole * 10 + (text.back() - '0');
+  return true;
+}
+
+// Splits a line into CSV fields: a field starting with '"' runs to the next
+// lone '"', a doubled '"' in it standing for one; an unquoted field may hold
+// no '"'. False when the line is not such a list of exactly `count` fields.
+bool split_fields(std::string_view line, std::string* fields, int count) {
+  std::size_t at = 0;
+  for (int n = 0; n < count; ++n) {
+    std::string& field = fields[n];
+    field.clear();
+    if (at < line.size() && line[at] == '"') {
+      ++at;
+      for (;;) {
+        if (at >= line.size()) return false;  // no closing quote
+        if (line[at] == '"') {
+          if (at + 1 < line.size() && line[at + 1] == '"') {
+            field += '"';
+            at += 2;
+            continue;
+          }
+          ++at;
+          break;
+        }
+        field += line[at++];
+      }
+    } else {
+      while (at < line.size() && line[at] != ',') {
+        if (line[at] == '"') return false;
+        field += line[at++];
+      }
+    }
+    if (n + 1 == count) return at == line.size();
+    if (at >= line.size() || line[at] != ',') return false;
+    ++at;
+  }
+  return false;
+}
+
+// The keys field: "C=hits/wrong/lost" entries separated by blanks. An entry
+// of another shape, or for a character outside 33..126, is skipped.
+void parse_keys(std::string_view text, std::array<KeyCounts, 128>& keys) {
+  while (!text.empty()) {
+    const std::size_t blank = text.find(' ');
+    const std::string_view entry = text.substr(0, blank);
+    text = blank == std::string_view::npos ? std::string_view{} : text.substr(blank + 1);
+    if (entry.size() < 7 || entry[1] != '=') continue;
+    int code = static_cast<unsigned char>(entry[0]);
+    if (code < 33 || code > 126) continue;
+    if (code >= 'a' && code <= 'z') code -= 'a' - 'A';  // letters count under their upper case
+    const std::string_view counts = entry.substr(2);
+    const std::size_t slash1 = counts.find('/');
+    const std::size_t slash2 = slash1 == std::string_view::npos ? slash1 : counts.find('/', slash1 + 1);
+    if (slash2 == std::string_view::npos) continue;
+    KeyCounts c;
+    if (!parse_count(counts.substr(0, slash1), c.hits) ||
+        !parse_count(counts.substr(slash1 + 1, slash2 - slash1 - 1), c.wrong) ||
+        !parse_count(counts.substr(slash2 + 1), c.lost)) {
+      continue;
+    }
+    keys[code].hits += c.hits;
+    keys[code].wrong += c.wrong;
+    keys[code].lost += c.lost;
+  }
+}
+
+}  // namespace
+
+std::optional<StatsGame> parse_stats_line(std::string_view line) {
+  if (line.size() > kStatsMaxLine || line.find('\0') != std::string_view::npos) return std::nullopt;
+  std::string fields[kFields];
+  if (!split_fields(line, fields, kFields)) return std::nullopt;
+  StatsGame game;
+  if (!is_date(fields[0]) || !parse_tenths(fields[7], game.play_tenths)) return std::nullopt;
+  std::int64_t* const numbers[] = {&game.first_level, &game.last_level, &game.score, &game.hits, &game.wrong,
+                                   &game.lost,        nullptr,          &game.cpm,   &game.accuracy};
+  for (int i = 0; i < 9; ++i) {
+    if (numbers[i] && !parse_count(fields[i + 1], *numbers[i])) return std::nullopt;
+  }
+  game.date = fields[0];
+  parse_keys(fields[10], game.keys);
+  return game;
+}
+
+void StatsHistory::add(StatsGame game) {
+  ++games;
+  if (first.size() < kStatsTrendGames) first.push_back(game);
+  if (recent.size() == kStatsTableGames) recent.pop_front();
+  recent.push_back(std::move(game));
+}
+
+namespace {
+
+// Reads the open file `fd` line by line into `history`: lines end at LF,
+// a CR before it is no part of the line. Bytes of a line past the longest a
+// game's can be are not kept: the line is skipped, however long it runs.
+std::string read_lines(int fd, StatsHistory& history) {
+  constexpr std::size_t kBlock = 64 * 1024;
+  std::vector<char> block(kBlock);
+  std::string line;
+  line.reserve(kStatsMaxLine + 1);
+  bool overlong = false;  // this line has passed the bound, or holds a NUL
+  bool pending = false;   // bytes of a line without its LF yet
+  auto finish = [&] {
+    if (!overlong) {
+      std::string_view text = line;
+      if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+      if (std::optional<StatsGame> game = parse_stats_line(text)) history.add(std::move(*game));
+    }
+    line.clear();
+    overlong = false;
+    pending = false;
+  };
+  for (;;) {
+    const ssize_t got = ::read(fd, block.data(), block.size());
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return std::strerror(errno);
+    }
+    if (got == 0) break;
+    const char* at = block.data();
+    const char* const end = at + got;
+    while (at < end) {
+      const char* newline = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+      const char* const stop = newline ? newline : end;
+      const std::size_t size = static_cast<std::size_t>(stop - at);
+      if (size > 0) pending = true;
+      if (!overlong) {
+        if (line.size() + size > kStatsMaxLine || std::memchr(at, '\0', size)) {
+          overlong = true;
+          line.clear();
+        } else {
+          line.append(at, size);
+        }
+      }
+      if (!newline) break;
+      finish();
+      at = newline + 1;
+    }
+  }
+  if (pending) finish();
+  return {};
+}
+
+// The history file of `dir`, found as the game finds it: the name of its own
+// spelling, else an entry of the folder that matches it without regard to
+// case.
+fs::path stats_path(const fs::path& dir) {
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(dir / kStatsFile, ec))) return dir / kStatsFile;
+  pc::FolderIndex index;
+  const std::string entry = index.find(dir, kStatsFile);
+  return dir / (entry.empty() ? std::string(kStatsFile) : entry);
+}
+
+}  // namespace
+
+StatsRead read_stats_file(const fs::path& file) {
+  StatsRead result;
+  auto fail = [&](const std::string& why) {
+    result.history = {};
+    result.error = "cannot read the game history " + printable(file.string()) + ": " + why;
+    return std::move(result);
+  };
+  // Not blocking on a FIFO's open; anything but a regular file is refused
+  // once it is open, so what is read is what was checked.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return result;
+    return fail(std::strerror(errno));
+  }
+  struct stat st {};
+  std::string problem;
+  if (::fstat(fd, &st) != 0) {
+    problem = std::strerror(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    problem = "it is a folder";
+  } else if (!S_ISREG(st.st_mode)) {
+    problem = "it is not a regular file";
+  } else {
+    problem = read_lines(fd, result.history);
+  }
+  ::close(fd);
+  if (!problem.empty()) return fail(problem);
+  return result;
+}
+
+namespace {
+
+// N / D rounded to the nearest whole number, halves up (N >= 0, D > 0), as
+// the game rounds its figures.
+std::int64_t rounded(std::int64_t n, std::int64_t d) { return (2 * n + d) / (2 * d); }
+
+std::string signed_text(std::int64_t value) { return (value < 0 ? "" : "+") + std::to_string(value); }
+
+std::string padded(std::string text, std::size_t width, bool right) {
+  if (text.size() >= width) return text;
+  const std::string fill(width - text.size(), ' ');
+  return right ? fill + text : text + fill;
+}
+
+void trim_right(std::string& line) {
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+}
+
+void append_table(std::string& out, const StatsHistory& history) {
+  const std::size_t shown = history.recent.size();
+  if (static_cast<std::int64_t>(shown) == history.games) {
+    out += "Your " + std::to_string(shown) + (shown == 1 ? " game:\n" : " games:\n");
+  } else {
+    out += "Your last " + std::to_string(shown) + " games of " + std::to_string(history.games) + ":\n";
+  }
+  struct Column {
+    std::string heading;
+    bool right;
+  };
+  const Column columns[] = {{"Date", false}, {"Levels", false}, {"Score", true},     {"cpm", true},
+                            {"wpm", true},   {"Accuracy", true}, {"Bombs lost", true}};
+  constexpr std::size_t kColumns = std::size(columns);
+  std::vector<std::array<std::string, kColumns>> rows;
+  for (const StatsGame& g : history.recent) {
+    std::string levels = std::to_string(g.first_level);
+    if (g.last_level != g.first_level) levels += "-" + std::to_string(g.last_level);
+    rows.push_back({g.date, levels, std::to_string(g.score), std::to_string(g.cpm),
+                    std::to_string(rounded(g.cpm, 5)), std::to_string(g.accuracy) + "%", std::to_string(g.lost)});
+  }
+  std::array<std::size_t, kColumns> width{};
+  for (std::size_t c = 0; c < kColumns; ++c) {
+    width[c] = columns[c].heading.size();
+    for (const auto& row : rows) width[c] = std::max(width[c], row[c].size());
+  }
+  auto append_row = [&](auto cell) {
+    std::string line;
+    for (std::size_t c = 0; c < kColumns; ++c) {
+      if (c > 0) line += "  ";
+      line += padded(cell(c), width[c], columns[c].right);
+    }
+    trim_right(line);
+    out += line + "\n";
+  };
+  append_row([&](std::size_t c) { return columns[c].heading; });
+  for (const auto& row : rows) append_row([&](std::size_t c) { return row[c]; });
+}
+
+void append_trend(std::string& out, const StatsHistory& history) {
+  constexpr std::int64_t kNeeded = 2 * kStatsTrendGames;
+  if (history.games < kNeeded) {
+    out += "Progress: shown from " + std::to_string(kNeeded) + " games on (" + std::to_string(history.games) +
+           " played).\n";
+    return;
+  }
+  struct Means {
+    std::int64_t cpm = 0, accuracy = 0;
+  };
+  auto means = [](auto begin, auto end) {
+    Means m;
+    std::int64_t n = 0;
+    for (auto it = begin; it != end; ++it, ++n) {
+      m.cpm += it->cpm;
+      m.accuracy += it->accuracy;
+    }
+    m.cpm = rounded(m.cpm, n);
+    m.accuracy = rounded(m.accuracy, n);
+    return m;
+  };
+  const Means before = means(history.first.begin(), history.first.end());
+  const Means after = means(history.recent.end() - static_cast<std::ptrdiff_t>(kStatsTrendGames), history.recent.end());
+  out += "Progress from your first five games to your last five:\n";
+  out += "Speed: " + std::to_string(before.cpm) + " -> " + std::to_string(after.cpm) + " cpm (" +
+         signed_text(after.cpm - before.cpm) + ")   Accuracy: " + std::to_string(before.accuracy) + "% -> " +
+         std::to_string(after.accuracy) + "% (" + signed_text(after.accuracy - before.accuracy) + ")\n";
+}
+
+// The keyboard's keys, row by row: the character shown and the characters
+// counted for it (the key's own and its shifted one).
+struct KeyboardKey {
+  char label;
+  char shifted;  // 0 for a letter, whose counts are kept under its capital
+};
+struct KeyboardRow {
+  std::size_t indent;
+  std::vector<KeyboardKey> keys;
+};
+
+const std::vector<KeyboardRow>& keyboard_rows() {
+  static const std::vector<KeyboardRow> rows = {
+      {0,
+       {{'1', '!'}, {'2', '@'}, {'3', '#'}, {'4', '$'}, {'5', '%'}, {'6', '^'}, {'7', '&'}, {'8', '*'},
+        {'9', '('}, {'0', ')'}, {'-', '_'}, {'=', '+'}}},
+      {2,
+       {{'Q', 0}, {'W', 0}, {'E', 0}, {'R', 0}, {'T', 0}, {'Y', 0}, {'U', 0}, {'I', 0}, {'O', 0}, {'P', 0},
+        {'[', '{'}, {']', '}'}}},
+      {4,
+       {{'A', 0}, {'S', 0}, {'D', 0}, {'F', 0}, {'G', 0}, {'H', 0}, {'J', 0}, {'K', 0}, {'L', 0}, {';', ':'},
+        {'\'', '"'}}},
+      {6, {{'Z', 0}, {'X', 0}, {'C', 0}, {'V', 0}, {'B', 0}, {'N', 0}, {'M', 0}, {',', '<'}, {'.', '>'}, {'/', '?'}}},
+  };
+  return rows;
+}
+
+void append_keyboard(std::string& out, const StatsHistory& history, bool colour) {
+  const std::size_t games = std::min(history.recent.size(), kStatsKeyboardGames);
+  std::array<KeyCounts, 128> sum{};
+  for (auto it = history.recent.end() - static_cast<std::ptrdiff_t>(games); it != history.recent.end(); ++it) {
+    for (std::size_t c = 0; c < sum.size(); ++c) {
+      sum[c].hits += it->keys[c].hits;
+      sum[c].wrong += it->keys[c].wrong;
+      sum[c].lost += it->keys[c].lost;
+    }
+  }
+  out += "Accuracy per key over your last " + std::to_string(games) + (games == 1 ? " game" : " games") +
+         " (hits of all bombs and key presses, %):\n";
+  // Each key is five columns: its character above, its figure below.
+  constexpr std::size_t kPitch = 5;
+  for (const KeyboardRow& row : keyboard_rows()) {
+    std::string labels(row.indent, ' '), figures(row.indent, ' ');
+    for (const KeyboardKey& key : row.keys) {
+      std::int64_t hits = 0, total = 0;
+      for (char c : {key.label, key.shifted}) {
+        if (c == 0) continue;
+        const KeyCounts& k = sum[static_cast<unsigned char>(c)];
+        hits += k.hits;
+        total += k.hits + k.wrong + k.lost;
+      }
+      labels += std::string(2, ' ') + key.label + std::string(kPitch - 3, ' ');
+      if (total == 0) {
+        figures += padded("--", kPitch - 1, true) + " ";
+        continue;
+      }
+      const std::int64_t percent = rounded(100 * hits, total);
+      const std::string figure = padded(std::to_string(percent), kPitch - 1, true);
+      if (colour) {
+        const char* const code = percent >= 95 ? "\x1b[32m" : percent >= 80 ? "\x1b[33m" : "\x1b[31m";
+        const std::size_t digits = figure.find_first_not_of(' ');
+        figures += figure.substr(0, digits) + code + figure.substr(digits) + "\x1b[0m ";
+      } else {
+        figures += figure + " ";
+      }
+    }
+    trim_right(labels);
+    trim_right(figures);
+    out += labels + "\n" + figures + "\n";
+  }
+}
+
+}  // namespace
+
+std::string format_stats_report(const StatsHistory& history, bool colour) {
+  if (history.games == 0) return "no games played yet\n";
+  std::string out;
+  append_table(out, history);
+  out += "\n";
+  append_trend(out, history);
+  out += "\n";
+  append_keyboard(out, history, colour);
+  return out;
+}
+
+bool stats_colour_wanted() {
+  const char* term = std::getenv("TERM");
+  return ::isatty(STDOUT_FILENO) == 1 && term && *term && std::strcmp(term, "dumb") != 0 &&
+         std::getenv("NO_COLOR") == nullptr;
+}
+
+int run_stats_report(const Options& options, std::ostream& out, std::ostream& err, bool colour) {
+  fs::path dir;
+  if (options.dir) {
+    dir = *options.dir;
+  } else {
+    std::string error;
+    dir = default_game_folder(error);
+    if (dir.empty()) {
+      err << kPrefix << error << "\n";
+      return kExitBadArguments;
+    }
+    // The game creates its folder on its first run; before that there is
+    // no history, and --stats creates nothing.
+    std::error_code ec;
+    if (fs::symlink_status(dir, ec).type() == fs::file_type::not_found) {
+      out << format_stats_report({}, colour);
+      return 0;
+    }
+  }
+  if (std::string problem = prepare_game_folder(dir, false); !problem.empty()) {
+    err << kPrefix << problem << "\n";
+    return kExitBadArguments;
+  }
+  const StatsRead read = read_stats_file(stats_path(dir));
+  if (!read.error.empty()) {
+    err << kPrefix << read.error << "\n";
+    return kExitHostError;
+  }
+  out << format_stats_report(read.history, colour);
+  return 0;
+}
+
+}  // namespace host

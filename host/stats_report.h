@@ -1,0 +1,100 @@
+// `brelk-attack --stats`: the player's progress read from the history file
+// the game keeps in its game folder (STATS.CSV), printed as text.
+//
+// The file is a heading and one line per game:
+//
+//   date,first_level,last_level,score,hits,wrong_keys,bombs_lost,
+//   play_seconds,chars_per_minute,accuracy_percent,keys
+//
+// keys is "C=hits/wrong/lost" per character, separated by blanks, in the
+// keyboard's order; a field holding ',' or '"' is quoted with '"' doubled.
+// Lines end in CR LF (a lone LF is taken too). A line counts as a game's
+// when the game itself would count it: eleven fields, a date
+// "YYYY-MM-DD HH:MM:SS", whole numbers of at most nine digits, seconds with
+// one decimal, no NUL and fewer than 2048 bytes. Any other line (the
+// heading, a damaged line, the player's own notes) is skipped; in the keys
+// field an entry that is not "C=h/w/l" is skipped too.
+//
+// The file is read block by block and line by line, keeping only the games
+// the report shows, so its size costs no memory. Nothing of its text but
+// parsed numbers, the date's digits and the keyboard's own characters is
+// ever printed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "host/options.h"
+
+namespace host {
+
+// A line of more bytes than this (its CR included) is no game's line: the
+// game writes and reads its lines within this bound.
+inline constexpr std::size_t kStatsMaxLine = 2047;
+inline constexpr std::size_t kStatsTableGames = 20;    // games in the table
+inline constexpr std::size_t kStatsTrendGames = 5;     // games at each end of the trend
+inline constexpr std::size_t kStatsKeyboardGames = 10;  // games behind the keyboard's figures
+
+struct KeyCounts {
+  std::int64_t hits = 0;
+  std::int64_t wrong = 0;
+  std::int64_t lost = 0;
+};
+
+// One game's line of the file.
+struct StatsGame {
+  std::string date;  // "YYYY-MM-DD HH:MM:SS", digits checked
+  std::int64_t first_level = 0;
+  std::int64_t last_level = 0;
+  std::int64_t score = 0;
+  std::int64_t hits = 0;
+  std::int64_t wrong = 0;
+  std::int64_t lost = 0;
+  std::int64_t play_tenths = 0;
+  std::int64_t cpm = 0;
+  std::int64_t accuracy = 0;
+  std::array<KeyCounts, 128> keys{};  // by character code, 33..126
+};
+
+// The game of one line (without its line end), or nothing if it is not one.
+std::optional<StatsGame> parse_stats_line(std::string_view line);
+
+// What the report needs of a whole history, gathered a game at a time.
+struct StatsHistory {
+  std::int64_t games = 0;          // game lines in the file
+  std::vector<StatsGame> first;    // the first kStatsTrendGames of them
+  std::deque<StatsGame> recent;    // the last kStatsTableGames, oldest first
+
+  void add(StatsGame game);
+};
+
+struct StatsRead {
+  StatsHistory history;
+  std::string error;  // set when the file exists but cannot be read
+};
+
+// Reads `file`; a file that does not exist is an empty history. A FIFO, a
+// device or a folder at that name cannot be read.
+StatsRead read_stats_file(const std::filesystem::path& file);
+
+// The report of `history` (no games: "no games played yet"), the keyboard's
+// figures in colour when `colour`.
+std::string format_stats_report(const StatsHistory& history, bool colour);
+
+// Whether the report on standard output is coloured: it is a terminal,
+// TERM is set and not "dumb", and NO_COLOR is not set.
+bool stats_colour_wanted();
+
+// --stats: reads the game folder's STATS.CSV (--dir's, else the default
+// folder, which is not created) and prints the report to `out`. Returns 0,
+// 1 when the file cannot be read (one line on `err`) or 2 when the folder
+// named by --dir is unusable.
+int run_stats_report(const Options& options, std::ostream& out, std::ostream& err, bool colour);
+
+}  // namespace host
