@@ -1,0 +1,28 @@
+// The results screen, shown after every game with play before the hall of
+// fame: how the player typed in the game just played (Stats) and in the
+// last games (RecentCpm).
+//
+// Rows of the 40 x 25 text grid:
+//    1      the title
+//    3-6    the figures, two columns: characters and words per minute,
+//           accuracy, play time, hits, wrong keys, bombs lost, levels
+//    8-15   the keyboard on its plate, every key played coloured by its
+//           accuracy (hits against hits, wrong keys and bombs lost):
+//           green from 95 %, yellow from 80 %, red below; a key not played
+//           stays unlit
+//   16      what the key colours mean
+//   18-23   left: the three keys to practise; right: the characters per
+//           minute of the last games as bars, this game's in yellow, and
+//           its value
+//   24      the prompt, once a key is taken
+#pragma once
+
+namespace brelk {
+
+// Mode 13h, the star backdrop, the results faded in. Keys waiting when it
+// is called and keys typed in its first half second are thrown away, so a
+// player still typing does not skip it; then one key (a function or cursor
+// key whole) fades it out, and it returns with the DAC black.
+void ShowResults();
+
+}  // namespace brelk
