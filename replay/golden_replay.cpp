@@ -156,27 +156,26 @@ std::vector<std::string> digest_lines(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool record = false;
-  std::string settings;  // SETTINGS.DAT in the game folder, if any
-  bool usage = argc < 5;
-  for (int i = 5; i < argc && !usage; ++i) {
-    const std::string option = argv[i];
-    if (option == "--record") {
-      record = true;
-    } else if (option == "--setting" && i + 1 < argc) {
-      settings += std::string(argv[++i]) + "\r\n";
-    } else {
-      usage = true;
-    }
-  }
-  if (usage) {
-    std::cerr << "usage: golden_replay BRELK_ATTACK LEV1.DAT SCRIPT.keys EXPECTED [--setting NAME=VALUE]... [--record]\n";
+  if (argc < 5 || argc > 6 || (argc == 6 && std::string(argv[5]) != "--record")) {
+    std::cerr << "usage: golden_replay BRELK_ATTACK LEV1.DAT SCRIPT.keys EXPECTED [--record]\n";
     return 2;
   }
+  const bool record = argc == 6;
   const fs::path program = fs::absolute(argv[1]);
   const fs::path levels = fs::absolute(argv[2]);
   const fs::path script = fs::absolute(argv[3]);
   const fs::path expected = fs::absolute(argv[4]);
+  // A session played with settings of its own has them in NAME.settings
+  // beside its script, one NAME=VALUE line each: the game folder's
+  // SETTINGS.DAT.
+  std::string settings;
+  fs::path settings_file = script;
+  settings_file.replace_extension(".settings");
+  if (fs::exists(settings_file)) {
+    std::istringstream lines(read_file(settings_file));
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty() && line[0] != '#') settings += line + "\r\n";
+  }
 
   const host::ParsedScript parsed = host::load_key_script(script);
   if (!parsed.script) {

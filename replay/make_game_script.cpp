@@ -2,8 +2,8 @@
 // a steady typist would play it, for the whole-game tests, the golden
 // replays, the soak and the benchmarks:
 //
-//   make_game_script [--lose] [--name NAME] [--shots DIR] [--levels N]
-//                    [--rtc "YYYY-MM-DD HH:MM:SS"] LEV1.DAT
+//   make_game_script [--lose] [--no-results] [--name NAME] [--shots DIR]
+//                    [--levels N] [--rtc "YYYY-MM-DD HH:MM:SS"] LEV1.DAT
 //
 // The game is started from the main menu once the intro is over (1, then
 // Space at the start prompt). For each level the typist types every key of
@@ -18,6 +18,11 @@
 //
 // --lose types nothing: the bombs land, the game runs out and its banner
 // shows; Esc quits from the main menu.
+//
+// After the game the results screen waits for a key: Space, pressed once it
+// takes keys (results.png with --shots); the hall of fame follows.
+// --no-results writes the script of a game folder whose results screen is
+// off (SETTINGS.DAT results_screen=off): the game ends as it always has.
 //
 // --shots DIR adds screenshots: levelN.png 5 s into each level, promptN.png
 // when the window of level N ends (the prompt, or after the last level the
@@ -43,7 +48,8 @@ constexpr long kLevelWindowMs = 24000;    // longer than a level typed this way 
 constexpr long kLevelShotMs = 5000;
 
 int usage() {
-  std::cerr << "usage: make_game_script [--lose] [--name NAME] [--shots DIR] [--levels N] [--rtc TIME] LEV1.DAT\n";
+  std::cerr << "usage: make_game_script [--lose] [--no-results] [--name NAME] [--shots DIR] [--levels N] [--rtc TIME] "
+               "LEV1.DAT\n";
   return 2;
 }
 
@@ -57,6 +63,7 @@ std::string key_name(char ch) {
 
 int main(int argc, char** argv) {
   bool lose = false;
+  bool results = true;
   std::string name = "Steady Typist";
   std::string shots;
   int levels = kLevels;
@@ -66,6 +73,8 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--lose") {
       lose = true;
+    } else if (arg == "--no-results") {
+      results = false;
     } else if (arg == "--name" && i + 1 < argc) {
       name = argv[++i];
     } else if (arg == "--shots" && i + 1 < argc) {
@@ -105,11 +114,22 @@ int main(int argc, char** argv) {
     if (!shots.empty()) line(at, "shot " + shots + "/" + file);
   };
 
-  std::printf("# A whole game as a steady typist plays it (written by make_game_script%s)\n",
-              lose ? " --lose" : "");
+  std::printf("# A whole game as a steady typist plays it (written by make_game_script%s%s)\n",
+              lose ? " --lose" : "", results ? "" : " --no-results");
   if (!rtc.empty()) line(0, "rtc " + rtc);
   line(kMenuAfterIntroMs, "key 1");
   line(t + kStartPromptMs, "key Space");
+  if (lose && results) {
+    // Ten shields and then the eleventh bomb down end the game; the run-out
+    // through the remaining levels, the banner and the results follow.
+    const long space = t;
+    shot(space + 11000, "banner.png");
+    shot(space + 19000, "results.png");
+    line(space + 19500, "key Space");
+    shot(space + 22000, "menu.png");
+    line(space + 22100, "key Esc");
+    return 0;
+  }
   if (lose) {
     // Ten shields and then the eleventh bomb down end the game; the run-out
     // through the remaining levels and the banner follow.
@@ -141,8 +161,15 @@ int main(int argc, char** argv) {
       line(t + 100, "key Esc");  // the game ends at this prompt
     }
   }
+  long name_at = t + 3000;
+  if (results) {
+    const long end = t;
+    shot(end + 2500, "results.png");
+    line(end + 3000, "key Space");
+    name_at = end + 5000;  // the name field is up 2 s after the key
+  }
   // The hall of fame's name field.
-  line(t + 3000, "key Backspace");
+  line(name_at, "key Backspace");
   for (int i = 0; i < 24; ++i) line(t + 20, "key Backspace");
   line(t + 100, "type " + name);
   shot(t + 500, "name.png");
