@@ -20,6 +20,7 @@
 #include "playfield/STATUS.h"
 #include "playfield/TILEMAP.h"
 #include "screens/HISCORE.h"
+#include "screens/RESULTS.h"
 #include "vga/ANIMATE.h"
 #include "vga/RETRACE.h"
 #include "vga/SETMODEX.h"
@@ -123,7 +124,10 @@ void teardowngame() {
   freeletters();
   // The tutor's figures for a game with play: its line of the history and
   // the results screen.
-  if (hadplay(&Stats)) SaveStats(score);
+  if (hadplay(&Stats)) {
+    SaveStats(score);
+    if (ResultsScreen) ShowResults();
+  }
   // The hall of fame: the final score is offered whether the game was lost,
   // quit or won.
   LoadHighScores();

@@ -64,11 +64,15 @@ int main(int argc, char** argv) {
     starts.push_back(t);
     script += std::to_string(t) + " key 1\n" + std::to_string(t + 3000) + " key Space\n";
     long menu;
+    // Each game is followed by its results screen, left with Space.
     if (g % 10 == 9) {
-      menu = t + 23000;  // the eleventh bomb down, the run-out, the banner, the menu
+      // The eleventh bomb down, the run-out, the banner, the results, the menu.
+      script += std::to_string(t + 23000) + " key Space\n";
+      menu = t + 26000;
     } else {
       script += std::to_string(t + 4500) + " type fjdk\n" + std::to_string(t + 6000) + " key Esc\n";
-      menu = t + 10000;
+      script += std::to_string(t + 8500) + " key Space\n";
+      menu = t + 11500;
     }
     script += std::to_string(menu) + " key 5\n" + std::to_string(menu + 3000) + " key Space\n";
     t = menu + 6500;

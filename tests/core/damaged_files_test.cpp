@@ -134,8 +134,9 @@ TEST_P(DamagedFileTest, TheProgramEndsNormallyAndKeepsThePlayersFiles) {
   const std::string before = contents(path);
   const auto mode_before = fs::status(path).permissions();
 
-  // A game from the menu, left with Esc, the name if asked, then Quit.
-  const int code = game.run(std::string("9100 key 1\n+3000 key Space\n+3000 key Esc\n") +
+  // A game from the menu, left with Esc, the results, the name if asked,
+  // then Quit.
+  const int code = game.run(std::string("9100 key 1\n+3000 key Space\n+3000 key Esc\n+3000 key Space\n") +
                                 (c.name_asked ? "+4000 key Enter\n" : "") + "+6000 key Esc\n",
                             "--stop-after 120000");
   fs::permissions(game.dir, fs::perms::owner_all, fs::perm_options::add);  // so that the folder can be removed
@@ -172,7 +173,7 @@ TEST(PlantedLinks, NoSaveWritesThroughALinkAtItsTemporaryName) {
   // Setup, Save Settings, back; a game left with Esc (no score to enter);
   // Quit.
   const int code = game.run("9100 key 4\n+1000 key 4\n+2000 key Esc\n+1000 key 1\n+3000 key Space\n"
-                            "+3000 key Esc\n+6000 key Esc\n",
+                            "+3000 key Esc\n+3000 key Space\n+6000 key Esc\n",
                             "--stop-after 120000");
   EXPECT_EQ(code, 0) << game.output;
   EXPECT_TRUE(has_framed_exit_message(game.output)) << game.output;

@@ -126,6 +126,9 @@ struct PlayRig : GameFixture {
       write_script(script);
     }
     brelk::level = from_level;
+    // The rig's teardown goes on to the hall of fame at once, as with
+    // results_screen=off; the results screen's own tests show it.
+    brelk::ResultsScreen = FALSE;
     // A game that waits for a key nobody presses would run on for ever in
     // virtual time: ten minutes end it with a failed test instead.
     const auto watchdog = m.scheduler().add_source([this] { m.terminate(124, false); });

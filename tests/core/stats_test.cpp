@@ -41,12 +41,12 @@ TEST_F(CountingTest, APlayedGameCountsHitsWrongKeysLostBombsAndItsTimeOfPlay) {
   frame();
   press_char('s');
   frame(30);
-  EXPECT_EQ(Stats.keys['A'].hits, 1);
-  EXPECT_EQ(Stats.keys['S'].hits, 1);
-  EXPECT_EQ(Stats.keys['Q'].wrong, 1);
-  EXPECT_EQ(Stats.keys[';'].wrong, 1);
-  EXPECT_EQ(Stats.keys['D'].lost, 1);
-  EXPECT_EQ(Stats.keys[' '].wrong, 0);
+  EXPECT_EQ(Stats.keys[static_cast<unsigned char>('A')].hits, 1);
+  EXPECT_EQ(Stats.keys[static_cast<unsigned char>('S')].hits, 1);
+  EXPECT_EQ(Stats.keys[static_cast<unsigned char>('Q')].wrong, 1);
+  EXPECT_EQ(Stats.keys[static_cast<unsigned char>(';')].wrong, 1);
+  EXPECT_EQ(Stats.keys[static_cast<unsigned char>('D')].lost, 1);
+  EXPECT_EQ(Stats.keys[static_cast<unsigned char>(' ')].wrong, 0);
   EXPECT_EQ(Stats.hits, 2);
   EXPECT_EQ(Stats.wrong, 2);
   EXPECT_EQ(Stats.lost, 1);
@@ -88,10 +88,10 @@ TEST(StatsFigures, PerMinuteAndAccuracyAreRoundedFromTheCounts) {
 
 GAME_STATS some_game() {
   GAME_STATS s{};
-  s.keys['A'] = {10, 1, 0};
-  s.keys[','] = {3, 0, 1};
-  s.keys['"'] = {1, 2, 0};
-  s.keys['Q'] = {0, 1, 0};
+  s.keys[static_cast<unsigned char>('A')] = {10, 1, 0};
+  s.keys[static_cast<unsigned char>(',')] = {3, 0, 1};
+  s.keys[static_cast<unsigned char>('"')] = {1, 2, 0};
+  s.keys[static_cast<unsigned char>('Q')] = {0, 1, 0};
   s.hits = 14;
   s.wrong = 4;
   s.lost = 1;
@@ -111,7 +111,7 @@ TEST(StatsLine, AGamesLineHasItsFieldsInOrderAndReadsBack) {
   EXPECT_EQ(statslinecpm(line), 34);
 
   GAME_STATS letters{};
-  letters.keys['F'] = {5, 0, 0};
+  letters.keys[static_cast<unsigned char>('F')] = {5, 0, 0};
   letters.hits = 5;
   letters.retraces = 600;
   formatstatsline(&letters, 100, "2026-12-25 09:00:00", line);
@@ -136,7 +136,7 @@ struct StatsFileTest : game_test::GameFixture {
   void a_game(int hits) {
     resetstats(1);
     Stats.hits = hits;
-    Stats.keys['F'].hits = static_cast<std::int16_t>(hits);
+    Stats.keys[static_cast<unsigned char>('F')].hits = static_cast<std::int16_t>(hits);
     Stats.retraces = 3596;  // a minute: cpm = hits
   }
   std::vector<int> recent() { return std::vector<int>(RecentCpm, RecentCpm + RecentGames); }

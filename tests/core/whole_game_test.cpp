@@ -41,8 +41,9 @@ struct WholeGameTest : ::testing::Test {
     std::ofstream fame(dir / "HI_SCORE.DAT", std::ios::binary);
     for (int i = 0; i < 10; ++i) fame << "Player " << i << "             " << -1 - i << "\r\n";
   }
-  // After a game: the name, then Quit in the main menu.
-  static constexpr const char* kNameAndQuit = "+3000 key Enter\n+3000 key Esc\n";
+  // After a game: Space on the results screen, the name, then Quit in the
+  // main menu.
+  static constexpr const char* kNameAndQuit = "+3000 key Space\n+2500 key Enter\n+3000 key Esc\n";
   std::string level_one() {
     return read_file(dir / "lev1.dat").substr(0, 98);
   }
@@ -95,17 +96,23 @@ TEST_F(WholeGameTest, AllTwelveLevelsTypedThroughAndTheGameEndsAfterTheLast) {
     // The level's last bombs have landed or been hit: the between-level
     // prompt, and after the twelfth the end of the game.
     script += at("+10000", ("prompt" + std::to_string(level) + ".png").c_str());
-    script += level < 12 ? "+100 key Space\n" : kNameAndQuit;
+    script += "+100 key Space\n";
   }
+  script += at("+2000", "fame.png") + "+500 key Enter\n+3000 key Esc\n";
   ASSERT_EQ(run(script), 0) << output;
   for (int level = 1; level <= 11; ++level) {
     const Rgb prompt = shot(("prompt" + std::to_string(level) + ".png").c_str());
     ASSERT_EQ(prompt.width, 320) << level;
     EXPECT_GT(prompt.count(26, 116, 290, 123, kYellow), 150) << "the prompt after level " << level;
   }
-  // No prompt after level 12: the game has ended and the hall of fame asks
-  // for a name, on the 320x200 screen, its title at the top in yellow.
-  const Rgb fame = shot("prompt12.png");
+  // No prompt after level 12: the game has ended and the results screen
+  // shows how it was typed, its title at the top in yellow; after a key the
+  // hall of fame asks for a name, on the 320x200 screen, its title taller.
+  const Rgb results = shot("prompt12.png");
+  ASSERT_EQ(results.height, 200);
+  EXPECT_GT(results.count(64, 8, 256, 16, kYellow), 100) << "the results' title";
+  EXPECT_EQ(results.count(64, 16, 256, 24, kYellow), 0) << "one line of title, an empty one below";
+  const Rgb fame = shot("fame.png");
   ASSERT_EQ(fame.height, 200);
   EXPECT_GT(fame.count(64, 8, 256, 32, kYellow), 300) << "the hall of fame's title";
   EXPECT_NE(output.find("THANK YOU for playing"), std::string::npos);
@@ -114,7 +121,7 @@ TEST_F(WholeGameTest, AllTwelveLevelsTypedThroughAndTheGameEndsAfterTheLast) {
 TEST_F(WholeGameTest, BombsLeftToFallEndTheGameWithTheBanner) {
   std::string script = "9100 key 1\n+3000 key Space\n";
   script += at("+11000", "banner.png");
-  script += kNameAndQuit;
+  script += "+8000 key Space\n+2500 key Enter\n+3000 key Esc\n";  // the results after the banner
   ASSERT_EQ(run(script), 0) << output;
   const Rgb banner = shot("banner.png");
   ASSERT_EQ(banner.width, 320);
