@@ -179,14 +179,16 @@ void RetraceProc() {
     HiddenPage = static_cast<std::int16_t>(1 - HiddenPage);
     RetraceCount = frame_skip;
     FrameReady = FALSE;
+    StalledRetraces = 0;
   } else {
     // The frame is not finished: it is shown at the first retrace after it is.
     WaitVerticalRetraceStart();
     RetraceTimerReinit();
     RetraceCount = 0;
+    if (StalledRetraces < 32767) StalledRetraces += 1;
   }
   ChangeShields();
-  if (InPlay) Stats.retraces += 1;  // the time of play
+  countretrace();  // the time of play
   outp(0x20, 0x20);
 }
 

@@ -6,6 +6,7 @@ namespace brelk {
 
 GAME_STATS Stats;
 BOOL InPlay = FALSE;
+std::int16_t StalledRetraces = 0;
 
 const char kKeyboardOrder[] =
     "`~1!2@3#4$5%6^7&8*9(0)-_=+"
@@ -29,6 +30,7 @@ void resetstats(std::int16_t FromLevel) {
   std::memset(&Stats, 0, sizeof Stats);
   Stats.firstlevel = Stats.lastlevel = FromLevel;
   InPlay = FALSE;
+  StalledRetraces = 0;
 }
 
 void countkey(char Char, BOOL Hit) {
@@ -46,6 +48,10 @@ void countkey(char Char, BOOL Hit) {
 void countlost(char Char) {
   if (KEY_TALLY* T = tally(Char)) T->lost += 1;
   Stats.lost += 1;
+}
+
+void countretrace() {
+  if (InPlay && StalledRetraces <= kStalledPlay) Stats.retraces += 1;
 }
 
 void countlevel(std::int16_t Level) {

@@ -54,6 +54,15 @@ void countlost(char Char);
 // The level now played, for the last level played.
 void countlevel(std::int16_t Level);
 
+// Retraces since the last flip at which the frame was not ready: a frame
+// loop that stands still (the PC's Pause key holds the program while the
+// retrace interrupt runs on) is no play after a few of them.
+extern std::int16_t StalledRetraces;
+inline constexpr std::int16_t kStalledPlay = 6;  // a tenth of a second
+// At every retrace (the retrace interrupt): one more of the time of play
+// while in play and the frame loop goes on.
+void countretrace();
+
 // Whether the game had any play (time of play above zero).
 BOOL hadplay(const GAME_STATS* S);
 // The time of play in tenths of a second, rounded.

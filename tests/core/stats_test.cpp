@@ -11,12 +11,16 @@
 
 #include "core/STATS.h"
 #include "core/STATSFILE.h"
+#include "tests/core/game_run_support.h"
 #include "tests/core/game_support.h"
 
 namespace {
 
 using namespace brelk;
 namespace fs = std::filesystem;
+
+// A character's tally (the table is indexed by character code).
+KEY_TALLY& tally(GAME_STATS& s, char c) { return s.keys[static_cast<unsigned char>(c)]; }
 
 struct CountingTest : game_test::PlayRig {
   void SetUp() override {
@@ -63,6 +67,32 @@ TEST_F(CountingTest, APlayedGameCountsHitsWrongKeysLostBombsAndItsTimeOfPlay) {
   const pc::Nanos from = m.now();
   while (m.now() < from + 2 * pc::kNanosPerSecond) m.spend(pc::kNanosPerMilli);
   EXPECT_EQ(Stats.retraces, retraces);
+}
+
+TEST_F(CountingTest, APauseOfTenSecondsLosesNothingMovesNoBombAndIsNoPlay) {
+  place(0, 'A', 20, 40);
+  place(1, 'S', 60, 100);
+  frame(3);
+  const std::int16_t y0 = y[0], y1 = y[1];
+  const std::int32_t points = score, retraces = Stats.retraces;
+  const std::int16_t shields_before = shields;
+  const pc::Nanos from = m.now();
+  press(pc::PcKey::kPause);
+  press_in(10000, pc::PcKey::kA);  // ends the pause, and only that
+  frame();
+  EXPECT_GE(m.now() - from, 10 * pc::kNanosPerSecond);
+  EXPECT_LE(y[0] - y0, 2) << "no more than the one frame's step";
+  EXPECT_LE(y[1] - y1, 2);
+  EXPECT_EQ(score, points);
+  EXPECT_EQ(shields, shields_before);
+  EXPECT_EQ(letters[0].active, 5) << "the key that ended the pause destroyed nothing";
+  EXPECT_EQ(tally(Stats, 'A').hits + tally(Stats, 'A').wrong, 0);
+  EXPECT_LT(Stats.retraces - retraces, 3 + kStalledPlay + 3) << "the pause is not play";
+  // And the game goes on.
+  press_char('a');
+  frame(2);
+  EXPECT_EQ(tally(Stats, 'A').hits, 1);
+  EXPECT_GT(score, points);
 }
 
 TEST(StatsFigures, PerMinuteAndAccuracyAreRoundedFromTheCounts) {
@@ -202,6 +232,46 @@ TEST_F(StatsFileTest, AFileThatCannotBeReadIsLeftAloneAndNoLinkIsWrittenThrough)
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "STATS.CSV")));
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "STATS.TMP")));
   fs::remove(outside);
+}
+
+}  // namespace
+
+namespace {
+
+// A whole game played by the program: its line of STATS.CSV says what the
+// hall of fame and the results screen say.
+TEST(StatsOfAPlayedGame, ItsLineAgreesWithTheHallOfFame) {
+  game_run::GameFolder game;
+  const int code = game.run(game.generate("--levels 2 --name Tester"));
+  ASSERT_EQ(code, 0) << game.output;
+  const std::string stats = game_run::read_file(game.dir / "STATS.CSV");
+  ASSERT_EQ(stats.rfind(std::string(kStatsHeading) + "\r\n", 0), 0u) << stats;
+  const std::string line = stats.substr(std::string(kStatsHeading).size() + 2);
+  ASSERT_GE(line.size(), 2u);
+  ASSERT_EQ(line.find("\r\n"), line.size() - 2) << "one game, one line";
+  // The PC's clock at the game's end: the session started at 12:00:00.
+  EXPECT_EQ(line.rfind("1995-06-01 12:0", 0), 0u) << line;
+  std::vector<std::string> field;
+  for (std::size_t at = 0, comma; field.size() < 10; at = comma + 1) {
+    comma = line.find(',', at);
+    field.push_back(line.substr(at, comma - at));
+  }
+  EXPECT_EQ(field[1], "1");
+  EXPECT_EQ(field[2], "2");
+  std::vector<std::string> table;
+  ASSERT_TRUE(game_run::written_table(game_run::read_file(game.dir / "HI_SCORE.DAT"), table));
+  bool found = false;
+  for (const std::string& entry : table)
+    if (entry.rfind("Tester ", 0) == 0) {
+      found = true;
+      EXPECT_EQ(entry.substr(21), field[3]) << "the score";
+    }
+  EXPECT_TRUE(found) << "the name in the hall of fame";
+  EXPECT_GE(statslinecpm(line.substr(0, line.size() - 2).c_str()), 1);
+  // The results screen was shown, and left with Space.
+  const game_run::Shot results = game.shot("results.png");
+  EXPECT_EQ(results.height, 200);
+  EXPECT_GT(results.count(64, 8, 256, 16, game_run::kYellow), 100) << "its title";
 }
 
 }  // namespace
