@@ -159,6 +159,11 @@ std::optional<ScriptKey> parse_key_name(std::string_view name, std::string& erro
       return ScriptKey{typed->key, mods};
     }
   }
+  // The Pause key, as a recording writes it without Ctrl; with Ctrl it is
+  // written Break. `Break` alone names the same key (it is the key's other
+  // label, and scripts written before the key had its own name use it), and
+  // so does `Ctrl+Pause`.
+  if (rest == "Pause") return ScriptKey{pc::PcKey::kPause, mods};
   if (const auto key = pc::key_by_name(rest)) return ScriptKey{*key, mods};
   if (const auto key = pad_key_by_name(rest)) return ScriptKey{*key, mods};
   error = "unknown key " + in_quotes(rest);
@@ -174,7 +179,8 @@ std::optional<std::string> key_name_for(pc::PcKey key, const pc::Modifiers& mods
       break;
     }
   }
-  if (key == pc::PcKey::kPause) base = "Break";
+  // Pause stops the program until the next key; Ctrl+Pause is the break.
+  if (key == pc::PcKey::kPause) base = pc::is_control_break(key, mods) ? "Break" : "Pause";
   for (const auto& [n, k] : kPadNames) {
     if (k == key) base = n;
   }

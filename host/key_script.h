@@ -9,7 +9,9 @@
 //           the previous line's last event (`+250`); never earlier than it.
 //   key NAME        presses one key: a printable character (`a`, `A` is
 //                   Shift+a, `#`), or Esc Enter Space Tab Backspace Up Down
-//                   Left Right PgUp PgDn Home End Ins Del F1..F12 Break,
+//                   Left Right PgUp PgDn Home End Ins Del F1..F12 Pause
+//                   (the program stops until the next key; `Break` alone is
+//                   the same key, Ctrl+Pause is written `Ctrl+Break`),
 //                   or a key of the numeric keypad: Pad0..Pad9 PadPeriod
 //                   PadEnter PadPlus PadMinus PadMultiply PadDivide (what
 //                   they type depends on Num Lock, as on the PC),

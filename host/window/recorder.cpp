@@ -37,7 +37,9 @@ std::optional<ScriptKey> script_key_for(pc::PcKey key, const pc::Modifiers& mods
       if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) held.shift = !held.shift;
     }
   }
-  if (pc::is_control_break(key, held)) return named(key, held);
+  // The break, and the Pause key that holds the program without storing a
+  // keystroke: as they are.
+  if (pc::is_control_break(key, held) || key == pc::PcKey::kPause) return named(key, held);
 
   // What the key gives on the PC as the player's keyboard has it.
   const auto wanted = pc::translate_key(key, mods);

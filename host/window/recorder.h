@@ -10,7 +10,8 @@
 // player's Num Lock on and the PC's off) enters as the nameable key that
 // gives the player's keystroke (Shift with the keypad digit), or the key
 // that types the same character; the lock keys themselves store no
-// keystroke and are not recorded.
+// keystroke and are not recorded. The Pause key stores none either, but
+// holds the program: it is recorded as `Pause` (with Ctrl as `Ctrl+Break`).
 #pragma once
 
 #include <filesystem>
@@ -27,7 +28,7 @@ namespace host::window {
 
 // The script key that gives the machine what `key` with `mods` would, with
 // `locks` the BIOS's Caps Lock and Num Lock state; nothing if no
-// keystroke or break comes of it.
+// keystroke, break or pause comes of it.
 std::optional<ScriptKey> script_key_for(pc::PcKey key, const pc::Modifiers& mods, const pc::Modifiers& locks);
 
 class Recorder {

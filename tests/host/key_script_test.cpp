@@ -126,6 +126,7 @@ TEST(KeyScript, KeyNames) {
     const char* name;
     PcKey key;
     bool shift, ctrl, alt;
+    const char* written = nullptr;  // the name a recording writes, where it differs or matters
   };
   const Case cases[] = {
       {"a", PcKey::kA, false, false, false},       {"A", PcKey::kA, true, false, false},
@@ -135,7 +136,12 @@ TEST(KeyScript, KeyNames) {
       {"Ctrl+C", PcKey::kC, false, true, false},   {"Ctrl+c", PcKey::kC, false, true, false},
       {"Shift+Ctrl+c", PcKey::kC, true, true, false},
       {"Ctrl+Alt+Del", PcKey::kDelete, false, true, true},
-      {"Alt+x", PcKey::kX, false, false, true},    {"Ctrl+Break", PcKey::kPause, false, true, false},
+      {"Alt+x", PcKey::kX, false, false, true},    {"Ctrl+Break", PcKey::kPause, false, true, false, "Ctrl+Break"},
+      // The Pause key: Break alone is its other label, Ctrl+Pause the break.
+      {"Pause", PcKey::kPause, false, false, false, "Pause"},
+      {"Break", PcKey::kPause, false, false, false, "Pause"},
+      {"Ctrl+Pause", PcKey::kPause, false, true, false, "Ctrl+Break"},
+      {"Shift+Pause", PcKey::kPause, true, false, false, "Shift+Pause"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,6 +155,9 @@ TEST(KeyScript, KeyNames) {
     // The name written for a recording reads back as the same key.
     const auto written = key_name_for(k->key, k->mods);
     ASSERT_TRUE(written);
+    if (c.written) {
+      EXPECT_EQ(*written, c.written);
+    }
     const auto again = parse_key_name(*written, error);
     ASSERT_TRUE(again) << *written << ": " << error;
     EXPECT_EQ(again->key, k->key) << *written;

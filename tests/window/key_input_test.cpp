@@ -36,6 +36,7 @@ struct Case {
   const char* typed;            // the layout's text, or nullptr when none comes
   std::uint8_t scan, ascii;     // the BIOS pair that reaches the machine
   bool control_break = false;
+  bool pause = false;           // the Pause key, which stores no pair
 };
 
 const Case kCases[] = {
@@ -79,6 +80,7 @@ const Case kCases[] = {
     {"ctrl digit with text", SDL_SCANCODE_2, KMOD_LCTRL, "2", 0x03, 0},
     {"ctrl C", SDL_SCANCODE_C, KMOD_LCTRL, nullptr, 0, 0, true},
     {"ctrl break", SDL_SCANCODE_PAUSE, KMOD_RCTRL, nullptr, 0, 0, true},
+    {"pause", SDL_SCANCODE_PAUSE, KMOD_NONE, nullptr, 0, 0, false, true},
 };
 
 class KeyTranslation : public ::testing::TestWithParam<Case> {};
@@ -96,6 +98,10 @@ TEST_P(KeyTranslation, GivesTheBiosPairOfTheUsKey) {
     return;
   }
   EXPECT_FALSE(pc::is_control_break(presses[0].key, presses[0].mods));
+  if (c.pause) {
+    EXPECT_EQ(presses[0].key, PcKey::kPause);
+    return;
+  }
   const auto stroke = pc::translate_key(presses[0].key, presses[0].mods);
   ASSERT_TRUE(stroke.has_value());
   EXPECT_EQ(stroke->scan, c.scan);

@@ -60,6 +60,24 @@ TEST(Recorder, KeysAreWrittenByTheNameThatReplaysTheirKeystroke) {
   }
 }
 
+// The Pause key stores no keystroke but holds the program: it is recorded
+// by its own name, and with Ctrl as the break.
+TEST(Recorder, ThePauseKeyIsRecordedAsPauseAndWithCtrlAsBreak) {
+  test_support::ScratchDir scratch;
+  host::window::Recorder recorder;
+  ASSERT_EQ(recorder.open(scratch / "session.keys", pc::DateTime{1995, 6, 1, 12, 0, 0}), "");
+  pc::Modifiers ctrl;
+  ctrl.ctrl = true;
+  for (const auto& [at_ms, mods] : {std::pair{100, pc::Modifiers{}}, std::pair{200, ctrl}}) {
+    const auto key = script_key_for(PcKey::kPause, mods, pc::Modifiers{});
+    ASSERT_TRUE(key) << at_ms;
+    recorder.key(at_ms * pc::kNanosPerMilli, *key);
+  }
+  EXPECT_EQ(recorder.close(300 * pc::kNanosPerMilli), "");
+  const std::string script = test_support::read_file(scratch / "session.keys");
+  EXPECT_NE(script.find("\n100 key Pause\n200 key Ctrl+Break\n"), std::string::npos) << script;
+}
+
 // A recording that cannot be written to its end says so when it is closed
 // (the window then ends with 1), instead of leaving a cut-off script unsaid.
 TEST(Recorder, AFailedWriteIsReportedAtTheClose) {
