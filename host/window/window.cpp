@@ -112,6 +112,8 @@ pc::Nanos whole_ms(pc::Nanos t) { return (t + pc::kNanosPerMilli - 1) / pc::kNan
 // The player's keys on their way into the machine: each enters at a whole
 // millisecond of virtual time (held back by an event of its own when a
 // handler has carried the clock past one) and is recorded as it enters.
+// The break that closing the window and the terminal's signals send takes
+// the same way, after the keys taken before it.
 class KeyEntry {
  public:
   KeyEntry(pc::Machine& machine, Recorder& recorder) : machine_(machine), recorder_(recorder) {
@@ -121,53 +123,77 @@ class KeyEntry {
 
   // The keys taken at `now` enter now, or at the next whole millisecond.
   void enter(pc::Nanos now, const std::vector<KeyPress>& presses) {
-    if (presses.empty()) return;
+    for (const KeyPress& press : presses) enter_or_hold(now, Entry{press, false});
+  }
+
+  // The way out, as closing the window and the terminal's signals take it:
+  // the control break, which ends the program however it is paused.
+  void control_break(pc::Nanos now) {
+    pc::Modifiers ctrl;
+    ctrl.ctrl = true;
+    enter_or_hold(now, Entry{KeyPress{pc::PcKey::kPause, ctrl}, true});
+    break_requested_ = true;
+  }
+
+  bool break_requested() const { return break_requested_; }
+
+ private:
+  struct Entry {
+    KeyPress press;
+    bool leaving;  // the break of the way out
+  };
+
+  void enter_or_hold(pc::Nanos now, const Entry& entry) {
     if (now % pc::kNanosPerMilli == 0 && held_.empty()) {
-      for (const KeyPress& press : presses) enter_one(now, press);
+      enter_one(now, entry);
       return;
     }
-    held_.insert(held_.end(), presses.begin(), presses.end());
+    held_.push_back(entry);
     machine_.scheduler().schedule(source_, whole_ms(now));
   }
 
+  void enter_one(pc::Nanos now, const Entry& entry) {
+    // While the PC is paused the BIOS's pause loop takes a key before its
+    // break check: Ctrl+Break only ends the pause and is thrown away. The
+    // way out ends the pause with one Ctrl+Break and breaks with a second;
+    // both are recorded, so that a replay leaves the same way.
+    if (entry.leaving && machine_.keyboard().paused()) enter_key(now, entry.press);
+    enter_key(now, entry.press);
+  }
+
   // A key enters the machine as a replay of the recording enters it.
-  void enter_one(pc::Nanos now, const KeyPress& press) {
+  void enter_key(pc::Nanos now, const KeyPress& press) {
     const pc::Modifiers locks = machine_.keyboard().modifiers();
     const auto key = script_key_for(press.key, press.mods, locks);
     if (!key) return;
     pc::Modifiers mods = key->mods;
     mods.caps_lock = locks.caps_lock;
     mods.num_lock = locks.num_lock;
-    if (pc::is_control_break(key->key, mods)) break_requested_ = true;
+    const bool paused = machine_.keyboard().paused();
+    // A key that does nothing while paused (Pause again, the window's own
+    // Pause when the player has paused already) is neither pressed nor
+    // recorded; one that ends the pause is thrown away by the BIOS.
+    if (paused && !pc::ends_pause(key->key, mods)) return;
+    if (!paused && pc::is_control_break(key->key, mods)) break_requested_ = true;
     recorder_.key(now, *key);
     machine_.press_key(key->key, mods);
   }
 
-  // Ctrl+Break, as closing the window and the terminal's signals send it.
-  void control_break(pc::Nanos now) {
-    pc::Modifiers ctrl;
-    ctrl.ctrl = true;
-    enter_one(now, KeyPress{pc::PcKey::kPause, ctrl});
-  }
-
-  bool break_requested() const { return break_requested_; }
-
- private:
   void enter_held() {
     const pc::Nanos now = machine_.now();
     if (now % pc::kNanosPerMilli != 0) {
       machine_.scheduler().schedule(source_, whole_ms(now));
       return;
     }
-    std::vector<KeyPress> keys;
-    keys.swap(held_);
-    for (const KeyPress& press : keys) enter_one(now, press);
+    std::vector<Entry> entries;
+    entries.swap(held_);
+    for (const Entry& entry : entries) enter_one(now, entry);
   }
 
   pc::Machine& machine_;
   Recorder& recorder_;
   pc::Scheduler::SourceId source_ = -1;
-  std::vector<KeyPress> held_;
+  std::vector<Entry> held_;
   bool break_requested_ = false;
 };
 
@@ -260,7 +286,7 @@ class FrameView {
 class WindowRun {
  public:
   WindowRun(Session& session, SDL_Window* window, WindowGone& gone, std::unique_ptr<AudioOutput> audio,
-            Recorder& recorder, bool keep_timeline, std::ostream& err)
+            Recorder& recorder, bool keep_timeline, bool pause_on_focus_loss, std::ostream& err)
       : machine_(session.machine()),
         window_(window),
         gone_(gone),
@@ -269,7 +295,8 @@ class WindowRun {
         frames_(machine_, window, err),
         keys_(machine_, recorder),
         sound_(std::move(audio), err),
-        keep_timeline_(keep_timeline) {
+        keep_timeline_(keep_timeline),
+        pause_on_focus_loss_(pause_on_focus_loss) {
     source_ = machine_.scheduler().add_source([this] { tick(); });
   }
 
@@ -422,6 +449,22 @@ class WindowRun {
           case SDL_WINDOWEVENT_CLOSE:
             close_window(now);
             break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            had_focus_ = true;
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            // The player has turned to another window: the game is paused,
+            // as with the Pause key, so that it does not run on unseen. Only
+            // a focus the window had is lost (before the window is first
+            // shown it may report a loss it never had the focus for).
+            // Gaining it back leaves the program paused, as on the PC: a
+            // key goes on.
+            if (had_focus_ && pause_on_focus_loss_) {
+              input_.flush(presses_);
+              presses_.push_back(KeyPress{pc::PcKey::kPause, {}});
+            }
+            had_focus_ = false;
+            break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_RESTORED:
@@ -479,6 +522,7 @@ class WindowRun {
   KeyEntry keys_;
   SoundFeed sound_;
   const bool keep_timeline_;
+  const bool pause_on_focus_loss_;  // no script's keys play
 
   pc::Scheduler::SourceId source_ = -1;
   int frame_listener_ = -1;
@@ -488,6 +532,7 @@ class WindowRun {
   pc::Nanos audio_at_ = 0;        // when sound was last queued
   bool paced_ = true;
   bool closed_ = false;
+  bool had_focus_ = false;  // the window has the keyboard focus
   Clock::time_point closed_at_{};
   int signals_seen_ = 0;
   std::vector<KeyPress> presses_;
@@ -534,6 +579,12 @@ int run_window(const Options& options, int (*entry)(), std::ostream& out, std::o
   // In the window the program runs as long as the player plays.
   settings.stop_after = options.stop_after_given ? options.stop_after_ms * pc::kNanosPerMilli : pc::kNever;
   const bool keep_timeline = settings.audio.has_value();
+  // A script's keys play as they would headless: a pause it did not ask
+  // for would throw its next key away. With the player at the keyboard the
+  // window pauses the game when it loses the focus.
+  const bool pause_on_focus_loss = std::none_of(settings.events.begin(), settings.events.end(), [](const ScriptEvent& e) {
+    return e.kind == ScriptEvent::Kind::kKey;
+  });
 
   // No display: said before anything is opened or written.
   if (std::string problem = prepare_video_driver(); !problem.empty()) return fail(problem, kExitNoWindow);
@@ -586,7 +637,7 @@ int run_window(const Options& options, int (*entry)(), std::ostream& out, std::o
   int exit_code = 0;
   {
     Session session(std::move(settings), out, err);
-    WindowRun run(session, window, *gone, std::move(audio), recorder, keep_timeline, err);
+    WindowRun run(session, window, *gone, std::move(audio), recorder, keep_timeline, pause_on_focus_loss, err);
     run.start(launched);
     exit_code = session.run(entry);
     run.finish();

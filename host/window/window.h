@@ -22,9 +22,18 @@
 // can happen (HACKING.md, "What a frame costs the window"). Nothing here
 // stands in for the machine's own timing: the virtual clock is the master.
 //
+// Pausing: the Pause key pauses the PC as the BIOS does (the program stops,
+// the timer interrupt runs on) until the next character or function key,
+// which is thrown away. The window presses Pause itself when it loses the
+// keyboard focus it had, unless the PC is paused already or a key script
+// plays (its next key would only end the pause); it is entered and recorded
+// like the player's keys. Gaining the focus back leaves the PC paused.
+//
 // Leaving: Ctrl+C and Ctrl+Break in the window, closing the window (also
 // destroying it from outside: host/window/window_gone.h), SIGINT and
-// SIGTERM all take the program's control-break path. Once the window is
+// SIGTERM all take the program's control-break path. Closing and the
+// signals end a pause first, with a Ctrl+Break that the pause throws away,
+// and then send the break (both are recorded). Once the window is
 // closed it disappears at once and the rest of that path runs unpaced. A
 // SIGINT or SIGTERM that comes once a break was sent stops the program at
 // once with exit code 130 (kExitInterrupted), a program still running 10 s

@@ -229,8 +229,9 @@ TEST_F(WindowOnXvfb, TheWindowCarriesItsIconScaledUp) {
 // The ways a window is taken away from outside. A close request is what a
 // window manager's close button sends; destroying the window is what
 // `xdotool windowclose` or a window manager's "kill" does: no request, the
-// window is simply gone, and every request on it fails from then on.
-enum class Leaving { kCloseRequest, kDestroyed };
+// window is simply gone, and every request on it fails from then on. A
+// SIGTERM leaves the window as it is.
+enum class Leaving { kCloseRequest, kDestroyed, kSigterm };
 
 constexpr const char* kBreakTaken = "READY\nok\nBREAK TAKEN\n";
 
@@ -240,6 +241,7 @@ struct LeaveCase {
   // console's output as it was written).
   const char* program;
   Leaving leaving;
+  bool paused;  // the player pressed Pause before
   const char* out;
   const char* name;
 };
@@ -250,36 +252,154 @@ class WindowTakenAway : public WindowOnXvfb, public ::testing::WithParamInterfac
 
 // Either way the program takes its control-break path, unpaced, and ends
 // as it ends by a break: exit code 0, its exit screen printed, nothing on
-// standard error.
+// standard error. Paused, it ends in the same one go. The recording replays
+// headless to the same end.
 TEST_P(WindowTakenAway, TheProgramTakesTheControlBreakPathUnpaced) {
   const LeaveCase& c = GetParam();
-  start(c.program);
+  const fs::path recording = dir_ / "session.keys";
+  start(c.program, {"--record", recording.string()});
   ASSERT_TRUE(wait_for_window());
   ASSERT_TRUE(keys("o k"));
+  if (c.paused) {
+    ASSERT_TRUE(keys("Pause"));
+  }
   std::this_thread::sleep_for(200ms);
   const auto closed = std::chrono::steady_clock::now();
-  if (c.leaving == Leaving::kCloseRequest) {
-    ASSERT_TRUE(close_window(display_->name()));
-  } else {
-    ASSERT_TRUE(window_test::xdotool(display_->name(), std::string("search --onlyvisible --name ") + kTitle +
-                                                           " windowclose"));
+  switch (c.leaving) {
+    case Leaving::kCloseRequest:
+      ASSERT_TRUE(close_window(display_->name()));
+      break;
+    case Leaving::kDestroyed:
+      ASSERT_TRUE(window_test::xdotool(display_->name(), std::string("search --onlyvisible --name ") + kTitle +
+                                                             " windowclose"));
+      break;
+    case Leaving::kSigterm:
+      child_->signal(SIGTERM);
+      break;
   }
   const ProcessResult r = child_->wait(10s);
   const auto took = std::chrono::steady_clock::now() - closed;
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, c.out) << r.err;
   EXPECT_EQ(r.err, "");
-  // The break handler waits 1500 ms of virtual time: unpaced it takes far less.
-  EXPECT_LT(took, 1400ms);
+  // The break handler waits 1500 ms of virtual time: unpaced it takes far
+  // less. A signal leaves the window open, and paced.
+  if (c.leaving != Leaving::kSigterm) {
+    EXPECT_LT(took, 1400ms);
+  }
+
+  const std::string script = read_file(recording);
+  EXPECT_EQ(script.find(" key Pause\n") != std::string::npos, c.paused) << script;
+  fs::create_directories(dir_ / "headless");
+  const ProcessResult replay = headless(c.program, {"--keys", recording.string()});
+  EXPECT_EQ(replay.exit_code, 0) << replay.err << script;
+  EXPECT_EQ(replay.out, r.out) << script;
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, WindowTakenAway,
-                         ::testing::Values(LeaveCase{"echo", Leaving::kCloseRequest, kBreakTaken, "EchoClosed"},
-                                           LeaveCase{"bios-keys", Leaving::kCloseRequest, kBreakTaken, "BiosKeyWaitClosed"},
-                                           LeaveCase{"echo", Leaving::kDestroyed, kBreakTaken, "EchoDestroyed"},
-                                           LeaveCase{"bios-keys", Leaving::kDestroyed, kBreakTaken, "BiosKeyWaitDestroyed"},
-                                           LeaveCase{"typist", Leaving::kDestroyed, "\r\nBREAK TAKEN\r\n", "DrawingDestroyed"}),
-                         [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Ways, WindowTakenAway,
+    ::testing::Values(LeaveCase{"echo", Leaving::kCloseRequest, false, kBreakTaken, "EchoClosed"},
+                      LeaveCase{"bios-keys", Leaving::kCloseRequest, false, kBreakTaken, "BiosKeyWaitClosed"},
+                      LeaveCase{"echo", Leaving::kDestroyed, false, kBreakTaken, "EchoDestroyed"},
+                      LeaveCase{"bios-keys", Leaving::kDestroyed, false, kBreakTaken, "BiosKeyWaitDestroyed"},
+                      LeaveCase{"typist", Leaving::kDestroyed, false, "\r\nBREAK TAKEN\r\n", "DrawingDestroyed"},
+                      LeaveCase{"echo", Leaving::kCloseRequest, true, kBreakTaken, "EchoPausedClosed"},
+                      LeaveCase{"bios-keys", Leaving::kDestroyed, true, kBreakTaken, "BiosKeyWaitPausedDestroyed"},
+                      LeaveCase{"typist", Leaving::kCloseRequest, true, "\r\nBREAK TAKEN\r\n", "DrawingPausedClosed"},
+                      LeaveCase{"echo", Leaving::kSigterm, true, kBreakTaken, "EchoPausedSigterm"}),
+    [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
+
+// Another client's window on the display, which takes the keyboard focus
+// when asked: the player turning to another program.
+class OtherWindow {
+ public:
+  explicit OtherWindow(const std::string& display_name) : display_(XOpenDisplay(display_name.c_str())) {
+    if (!display_) return;
+    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 100, 100, 0, 0, 0);
+    XSelectInput(display_, window_, StructureNotifyMask);
+    XMapWindow(display_, window_);
+    for (XEvent e{}; e.type != MapNotify;) XNextEvent(display_, &e);
+  }
+  ~OtherWindow() {
+    if (!display_) return;
+    XDestroyWindow(display_, window_);
+    XCloseDisplay(display_);
+  }
+  OtherWindow(const OtherWindow&) = delete;
+  OtherWindow& operator=(const OtherWindow&) = delete;
+
+  bool take_focus() {
+    if (!display_) return false;
+    XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+    XSync(display_, False);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    return focus == window_;
+  }
+
+ private:
+  Display* display_;
+  Window window_ = 0;
+};
+
+// The window pauses the program when it loses the focus, as the Pause key
+// does: the next key (b) only ends the pause and is thrown away, also after
+// the window has the focus again. The pause is recorded, and the recording
+// replays headless the same.
+TEST_F(WindowOnXvfb, LosingTheFocusPausesTheProgramAndIsRecorded) {
+  const fs::path recording = dir_ / "session.keys";
+  start("typist", {"--record", recording.string()});
+  ASSERT_TRUE(wait_for_window());
+  ASSERT_TRUE(keys("a"));  // the window has the focus from here
+  std::this_thread::sleep_for(400ms);  // SDL reports a focus change 200 ms after it
+  OtherWindow other(display_->name());
+  ASSERT_TRUE(other.take_focus());
+  // The recording is written key by key: the pause is in it once it has entered.
+  bool paused = false;
+  for (auto deadline = std::chrono::steady_clock::now() + 5s; !paused && std::chrono::steady_clock::now() < deadline;) {
+    std::this_thread::sleep_for(50ms);
+    paused = read_file(recording).find(" key Pause\n") != std::string::npos;
+  }
+  ASSERT_TRUE(paused) << read_file(recording);
+  ASSERT_TRUE(window_test::xdotool(display_->name(), std::string("search --onlyvisible --name ") + kTitle +
+                                                         " windowfocus --sync"));
+  std::this_thread::sleep_for(400ms);
+  ASSERT_TRUE(keys("b c", 150));
+  keys("Escape");
+  const ProcessResult window = child_->wait(10s);
+  ASSERT_EQ(window.exit_code, 0) << window.err;
+  EXPECT_NE(window.out.find("97@"), std::string::npos) << window.out;
+  EXPECT_EQ(window.out.find("98@"), std::string::npos) << "b reached the program: it was not paused\n" << window.out;
+  EXPECT_NE(window.out.find("99@"), std::string::npos) << window.out;
+
+  const std::string script = read_file(recording);
+  const auto a = script.find(" key a\n"), pause = script.find(" key Pause\n"), b = script.find(" key b\n");
+  ASSERT_NE(pause, std::string::npos) << script;
+  EXPECT_LT(a, pause) << script;
+  EXPECT_LT(pause, b) << script;
+  EXPECT_EQ(script.find(" key Pause\n", pause + 1), std::string::npos) << "paused once\n" << script;
+  fs::create_directories(dir_ / "headless");
+  const ProcessResult replay = headless("typist", {"--keys", recording.string()});
+  EXPECT_EQ(replay.exit_code, 0) << replay.err;
+  EXPECT_EQ(replay.out, window.out) << script;
+}
+
+// A key script playing in the window plays as it does headless: losing the
+// focus does not pause it (its next key would only end the pause).
+TEST_F(WindowOnXvfb, AScriptPlayingInTheWindowIsNotPausedByAFocusLoss) {
+  std::ofstream(dir_ / "play.keys") << "2500 key a\n+100 key b\n+100 key Esc\n";
+  start("typist", {"--keys", (dir_ / "play.keys").string()});
+  ASSERT_TRUE(wait_for_window());
+  ASSERT_TRUE(window_test::xdotool(display_->name(), std::string("search --onlyvisible --name ") + kTitle +
+                                                         " windowfocus --sync"));
+  std::this_thread::sleep_for(400ms);
+  OtherWindow other(display_->name());
+  ASSERT_TRUE(other.take_focus());
+  const ProcessResult r = child_->wait(10s);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("97@2500 98@2600 27@2700\n"), std::string::npos) << r.out;
+}
 #endif
 
 // Standard error's lines, each checked to be the program's own.
