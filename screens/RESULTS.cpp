@@ -293,7 +293,9 @@ void DrawPractice() {
     const KEY& K = Table[Order[n]];
     const KEY_COUNTS& C = Counts[Order[n]];
     const int Colour = ColourOfPercent(C.Percent());
-    const int Row = kFirstRow + n;
+    // A row between two keys, so that one key's legend (the tail of ';')
+    // never seems to run into the next (an 'S' read as '$').
+    const int Row = kFirstRow + 2 * n;
     const char Name[3] = {K.Main, K.Shifted, '\0'};
     char Text[32];
     DrawString(Name, Row, kColumn, Colour);

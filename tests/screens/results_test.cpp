@@ -155,7 +155,7 @@ TEST_F(ResultsTest, ListsTheThreeWorstKeysMissedTiesToMoreBombsLostThenKeyboardO
   struct Case {
     const char* what;
     std::vector<std::vector<int>> tallies;  // character, hits, wrong, lost
-    std::vector<std::string> rows;          // rows 19..21, left half
+    std::vector<std::string> rows;          // rows 19, 21 and 23, left half
   };
   const Case cases[] = {
       {"more keys missed than shown",
@@ -175,7 +175,7 @@ TEST_F(ResultsTest, ListsTheThreeWorstKeysMissedTiesToMoreBombsLostThenKeyboardO
     for (const auto& t : k.tallies) tally(static_cast<char>(t[0]), t[1], t[2], t[3]);
     show_and_look([&](const pc::Picture& pic) {
       EXPECT_TRUE(shows(pic, 18, 1, "Keys to practise", kYellow));
-      for (int r = 0; r < 3; ++r) EXPECT_EQ(left_text(pic, 19 + r), k.rows[static_cast<std::size_t>(r)]) << r;
+      for (int r = 0; r < 3; ++r) EXPECT_EQ(left_text(pic, 19 + 2 * r), k.rows[static_cast<std::size_t>(r)]) << r;
     });
   }
   // Each key's accuracy in its colour, the bombs lost in white.
@@ -184,8 +184,8 @@ TEST_F(ResultsTest, ListsTheThreeWorstKeysMissedTiesToMoreBombsLostThenKeyboardO
   tally('J', 1, 0, 1);
   show_and_look([&](const pc::Picture& pic) {
     EXPECT_TRUE(shows(pic, 19, 1, "A    0%", kKeyRed));
-    EXPECT_TRUE(shows(pic, 20, 1, "J   50%", kKeyRed));
-    EXPECT_TRUE(shows(pic, 20, 10, "1 lost", kWhite));
+    EXPECT_TRUE(shows(pic, 21, 1, "J   50%", kKeyRed));
+    EXPECT_TRUE(shows(pic, 21, 10, "1 lost", kWhite));
   });
 }
 
