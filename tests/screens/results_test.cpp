@@ -3,6 +3,7 @@
 // last games, and the keys it takes.
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -271,14 +272,14 @@ TEST_F(ResultsTest, ThrowsAwayKeysOfItsFirstHalfSecondThenEndsOnAKeyFadedOut) {
   EXPECT_TRUE(dac_black());
 }
 
-// With BRELK_RESULTS_SHOTS set to a folder, writes the screen of a good
-// game and of a poor one there as results-good.ppm and results-bad.ppm, to
-// be looked at (convert -scale 400% ... .png).
-TEST_F(ResultsTest, SavesPicturesToLookAtWhenAskedTo) {
-  const char* folder = std::getenv("BRELK_RESULTS_SHOTS");
-  if (folder == nullptr) GTEST_SKIP() << "BRELK_RESULTS_SHOTS not set";
+// Writes the screen of a good game and of a poor one into the build folder
+// (results/results-good.ppm and results-bad.ppm), to be looked at
+// (convert -scale 400% build/results/results-good.ppm good.png).
+TEST_F(ResultsTest, PicturesOfAGoodAndAPoorGameAreWrittenToLookAt) {
+  const std::string folder = BRELK_RESULTS_SHOT_DIR;
+  std::filesystem::create_directories(folder);
   auto save = [&](const pc::Picture& pic, const std::string& name) {
-    std::ofstream out(std::string(folder) + "/" + name, std::ios::binary);
+    std::ofstream out(folder + "/" + name, std::ios::binary);
     out << "P6\n" << pic.width << " " << pic.height << "\n255\n";
     for (std::uint8_t index : pic.pixels) {
       const std::uint32_t rgb = pic.palette[index];
@@ -303,6 +304,8 @@ TEST_F(ResultsTest, SavesPicturesToLookAtWhenAskedTo) {
   brelk::Stats.retraces = 60 * 38;
   recent({60, 72, brelk::charsperminute(&brelk::Stats)});
   show_and_look([&](const pc::Picture& pic) { save(pic, "results-bad.ppm"); });
+  for (const char* name : {"results-good.ppm", "results-bad.ppm"})
+    EXPECT_EQ(std::filesystem::file_size(folder + "/" + name), 15u + 320u * 200u * 3u) << name;
 }
 
 }  // namespace
