@@ -1,0 +1,246 @@
+// The page's side of the browser front end (host/web/main.cpp), linked in
+// with --js-library: the canvas, the keyboard, the timers and the files.
+// web_wait, web_mount_game_folder and web_load_file return to the browser
+// through Asyncify and resume the program when their time, their folder or
+// their file has come.
+
+mergeInto(LibraryManager.library, {
+  $Web: {
+    canvas: null,
+    context: null,
+    image: null,
+    status: null,
+    keys: [],            // key events not yet taken by the program
+    wake: null,          // resumes the program's wait, while it waits
+    wakeOnKey: false,    // a key ends that wait
+    deadline: 0,
+    timer: 0,
+    port: null,          // a MessageChannel: timers are armed from its tasks
+    hadFocus: false,
+    sayTimer: 0,
+
+    // The browser's own meaning of the game's keys (help, menus, reload,
+    // focus moves, back, scrolling, quick find) is held back while the
+    // canvas has the focus.
+    heldBack: ['F1', 'F3', 'F5', 'Tab', 'Backspace', 'Space', 'Slash', 'Quote', 'ArrowUp', 'ArrowDown',
+                       'ArrowLeft', 'ArrowRight', 'PageUp', 'PageDown', 'Home', 'End', 'Pause'],
+    // Modifiers alone are no keys of their own on the PC.
+    modifiers: ['ShiftLeft', 'ShiftRight', 'ControlLeft', 'ControlRight', 'AltLeft', 'AltRight', 'MetaLeft',
+                        'MetaRight', 'ContextMenu'],
+
+    start: function() {
+      Web.canvas = document.getElementById('screen');
+      Web.status = document.getElementById('status');
+      Web.context = Web.canvas.getContext('2d', {alpha: false});
+      const channel = new MessageChannel();
+      Web.port = channel.port2;
+      channel.port1.onmessage = Web.arm;
+      Web.canvas.addEventListener('keydown', Web.keyDown);
+      Web.canvas.addEventListener('focus', function() { Web.hadFocus = true; });
+      // The player has turned to another window or tab: the game is paused,
+      // as with the Pause key, so that it does not run on unseen.
+      window.addEventListener('blur', Web.pause);
+      document.addEventListener('visibilitychange', function() { if (document.hidden) Web.pause(); });
+      Web.canvas.focus();
+    },
+
+    keyDown: function(event) {
+      if (event.code === 'Enter' && event.altKey && !event.ctrlKey) {
+        event.preventDefault();
+        if (!event.repeat) Web.toggleFullscreen();
+        return;
+      }
+      if (Web.heldBack.includes(event.code)) event.preventDefault();
+      if (Web.modifiers.includes(event.code)) return;
+      Web.push({code: event.code, key: event.key, shift: event.shiftKey, ctrl: event.ctrlKey, alt: event.altKey,
+                altGraph: event.getModifierState && event.getModifierState('AltGraph')});
+    },
+
+    pause: function() {
+      if (!Web.hadFocus) return;
+      Web.hadFocus = false;
+      Web.push({code: 'Pause', key: 'Pause', shift: false, ctrl: false, alt: false, altGraph: false});
+    },
+
+    push: function(key) {
+      Web.keys.push(key);
+      if (Web.wake && Web.wakeOnKey) Web.resume(1);
+    },
+
+    toggleFullscreen: function() {
+      if (document.fullscreenElement) {
+        document.exitFullscreen();
+      } else if (document.documentElement.requestFullscreen) {
+        document.documentElement.requestFullscreen().catch(function() {});
+      }
+      Web.canvas.focus();
+    },
+
+    // The program waits until `deadline` (performance.now) or a key.
+    sleep: function(deadline, wakeOnKey, wakeUp) {
+      Web.wake = wakeUp;
+      Web.wakeOnKey = wakeOnKey;
+      Web.deadline = deadline;
+      // A timer set from a timer callback is clamped to 4 ms once they nest;
+      // one set from a message task is not.
+      Web.port.postMessage(0);
+    },
+
+    arm: function() {
+      if (!Web.wake) return;
+      const delay = Web.deadline - performance.now();
+      if (delay <= 0) {
+        Web.resume(0);
+      } else {
+        Web.timer = setTimeout(function() { Web.timer = 0; Web.resume(0); }, Math.ceil(delay));
+      }
+    },
+
+    resume: function(value) {
+      const wakeUp = Web.wake;
+      if (!wakeUp) return;
+      Web.wake = null;
+      if (Web.timer) clearTimeout(Web.timer);
+      Web.timer = 0;
+      wakeUp(value);
+    },
+
+    // The game folder in the browser's storage (IndexedDB): read in before
+    // the program starts, written back whenever the program closes a file
+    // it wrote, renames or removes one there. done(1), or done(0) when the
+    // storage is refused (a private window): then the folder lives in
+    // memory, and the page says so once.
+    folder: null,
+    syncing: false,
+    syncAgain: false,
+
+    mountGameFolder: function(folder, done) {
+      const inMemory = function() {
+        try { FS.mkdir(folder); } catch (e) {}
+        Web.say('This browser keeps no storage for the page: the hall of fame and the settings last ' +
+                'only until the page is closed.', 10000);
+        done(0);
+      };
+      try {
+        FS.mkdir(folder);
+        FS.mount(IDBFS, {}, folder);
+      } catch (e) {
+        return inMemory();
+      }
+      FS.syncfs(true, function(error) {
+        if (error) {
+          try { FS.unmount(folder); } catch (e) {}
+          return inMemory();
+        }
+        Web.folder = folder + '/';
+        Web.watchFolder();
+        done(1);
+      });
+    },
+
+    inFolder: function(path) { return typeof path === 'string' && path.startsWith(Web.folder); },
+
+    watchFolder: function() {
+      const close = FS.close, rename = FS.rename, unlink = FS.unlink;
+      FS.close = function(stream) {
+        const wrote = Web.inFolder(stream.path) && (stream.flags & 3) !== 0;  // O_WRONLY or O_RDWR
+        const result = close.apply(this, arguments);
+        if (wrote) Web.store();
+        return result;
+      };
+      FS.rename = function(from, to) {
+        const result = rename.apply(this, arguments);
+        if (Web.inFolder(from) || Web.inFolder(to)) Web.store();
+        return result;
+      };
+      FS.unlink = function(path) {
+        const result = unlink.apply(this, arguments);
+        if (Web.inFolder(path)) Web.store();
+        return result;
+      };
+    },
+
+    store: function() {
+      if (Web.syncing) {
+        Web.syncAgain = true;
+        return;
+      }
+      Web.syncing = true;
+      FS.syncfs(false, function(error) {
+        Web.syncing = false;
+        if (error) Web.say('The game\'s files could not be stored in the browser: ' + error);
+        if (Web.syncAgain) {
+          Web.syncAgain = false;
+          Web.store();
+        }
+      });
+    },
+
+    say: function(text, forMs) {
+      if (Web.status) {
+        Web.status.textContent = text;
+        Web.status.hidden = false;
+        if (Web.sayTimer) clearTimeout(Web.sayTimer);
+        Web.sayTimer = forMs ? setTimeout(function() { Web.status.hidden = true; }, forMs) : 0;
+      }
+    },
+  },
+
+  web_page_start__deps: ['$Web'],
+  web_page_start: function() { Web.start(); },
+
+  web_wait__deps: ['$Web'],
+  web_wait: function(deadline, wakeOnKey) {
+    // A key already waiting ends the wait at once; but when the program
+    // resumes from a wait, this call must go through handleSleep.
+    if (wakeOnKey && Web.keys.length && Asyncify.state === Asyncify.State.Normal) return 1;
+    return Asyncify.handleSleep(function(wakeUp) { Web.sleep(deadline, !!wakeOnKey, wakeUp); });
+  },
+
+  web_mount_game_folder__deps: ['$Web', '$FS', '$IDBFS'],
+  web_mount_game_folder: function(path) {
+    const folder = UTF8ToString(path);
+    return Asyncify.handleSleep(function(wakeUp) { Web.mountGameFolder(folder, wakeUp); });
+  },
+
+  web_load_file__deps: ['$FS'],
+  web_load_file: function(url, path) {
+    const from = UTF8ToString(url);
+    const to = UTF8ToString(path);
+    return Asyncify.handleSleep(function(wakeUp) {
+      fetch(from).then(function(response) {
+        if (!response.ok) return wakeUp(response.status);
+        return response.arrayBuffer().then(function(bytes) {
+          FS.writeFile(to, new Uint8Array(bytes));
+          wakeUp(0);
+        });
+      }).catch(function() { wakeUp(-1); });
+    });
+  },
+
+  web_next_key__deps: ['$Web'],
+  web_next_key: function(code, codeSize, text, textSize) {
+    const key = Web.keys.shift();
+    if (!key) return -1;
+    stringToUTF8(key.code, code, codeSize);
+    stringToUTF8(key.key, text, textSize);
+    return (key.shift ? 1 : 0) | (key.ctrl ? 2 : 0) | (key.alt ? 4 : 0) | (key.altGraph ? 8 : 0);
+  },
+
+  web_draw__deps: ['$Web'],
+  web_draw: function(rgba, width, height) {
+    const canvas = Web.canvas;
+    if (canvas.width !== width || canvas.height !== height || !Web.image) {
+      canvas.width = width;
+      canvas.height = height;
+      Web.image = Web.context.createImageData(width, height);
+    }
+    Web.image.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
+    Web.context.putImageData(Web.image, 0, 0);
+  },
+
+  web_program_ended__deps: ['$Web'],
+  web_program_ended: function(exitCode) {
+    Web.say('The program has ended (exit code ' + exitCode + '). Reload the page to play again.');
+  },
+});

@@ -1,0 +1,40 @@
+// Keys from the page to the PC's US 101-key keyboard, as the window takes
+// them from SDL (host/window/key_input.h): a key that types a character
+// (the main block, unmodified or with Shift or AltGr) is pressed on the US
+// key that types the character the player's own layout gave
+// (KeyboardEvent.key); everything else (Esc, the function keys, the grey
+// keys, the keypad, keys held with Ctrl or Alt), and a character the US
+// keyboard cannot type, comes from the key's position (KeyboardEvent.code).
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "pc/keyboard.h"
+
+namespace host::web {
+
+// The key of the US keyboard at the position KeyboardEvent.code names, or
+// nothing for keys the PC keyboard does not have (and for Shift, Ctrl, Alt,
+// which are modifiers only).
+std::optional<pc::PcKey> pc_key_for_code(std::string_view code);
+
+// One key event of the page.
+struct PageKey {
+  std::string_view code;  // KeyboardEvent.code
+  std::string_view text;  // KeyboardEvent.key (UTF-8)
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
+  bool alt_graph = false;  // the layout's AltGr is held (it may report Ctrl and Alt too)
+};
+
+struct KeyPress {
+  pc::PcKey key;
+  pc::Modifiers mods;  // Shift, Ctrl and Alt; the lock keys are the PC's own
+};
+
+// The press for one key event, or nothing for keys the PC does not have.
+std::optional<KeyPress> key_press_for(const PageKey& event);
+
+}  // namespace host::web

@@ -1,0 +1,375 @@
+// The browser front end's entry: the game in a page, on the same machine the
+// window runs, built with emscripten (scripts/web). The page's side (the
+// canvas, the keyboard, the timers, fetching files) is the glue in
+// host/web/glue.js; this file paces the machine as the window does.
+//
+// The program blocks as it does on the desktop. Where the window would
+// sleep (the machine's idle hook, a frame that is not due yet, the pacing
+// tick) the page's wait returns to the browser through Asyncify and the
+// program goes on when the wall clock (performance.now) has caught up, or
+// when a key comes. Virtual time is held to the page's clock; each frame
+// the adapter finishes is drawn once, when the clock reaches it; a still
+// screen costs no wake-up per frame; keys enter at whole milliseconds of
+// virtual time, as in the window.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "host/headless.h"
+#include "host/options.h"
+#include "host/program.h"
+#include "host/session.h"
+#include "host/web/keys.h"
+#include "pc/machine.h"
+
+// The page's side, in host/web/glue.js.
+extern "C" {
+// Sets up the canvas, the keyboard and the timers.
+void web_page_start();
+// Returns to the browser until the page's clock reaches `deadline_ms`
+// (performance.now), or sooner if `wake_on_key` and a key comes (or has
+// come): then 1, else 0. (An Asyncify import.)
+int web_wait(double deadline_ms, int wake_on_key);
+// Mounts the game folder `path` from the browser's storage: 1, or 0 when
+// the page may not store anything (then the folder lives in memory). The
+// page stores the folder again whenever the program has written, renamed
+// or removed a file there. (An Asyncify import.)
+int web_mount_game_folder(const char* path);
+// Fetches `url` into the file `path`: 0, or the HTTP status, or -1 when the
+// request failed. (An Asyncify import.)
+int web_load_file(const char* url, const char* path);
+// The next key event the page took: its KeyboardEvent.code and .key into
+// the buffers, and the held modifiers (kShift | kCtrl | kAlt | kAltGraph);
+// -1 when there is none.
+int web_next_key(char* code, int code_size, char* text, int text_size);
+// Shows `width` x `height` RGBA pixels on the canvas, which takes that size.
+void web_draw(const std::uint8_t* rgba, int width, int height);
+// The program has ended with `exit_code`.
+void web_program_ended(int exit_code);
+}
+
+namespace host::web {
+
+namespace {
+
+constexpr int kShift = 1, kCtrl = 2, kAlt = 4, kAltGraph = 8;
+
+constexpr const char* kGameFolder = "/game";  // the PC's current directory, in the page's file system
+constexpr const char* kLevelScriptUrl = "data/lev1.dat";
+
+// The pacing tick's period while the program works, and while it idles
+// (the idle hook and the frames hold time then): the window's.
+constexpr pc::Nanos kTickNs = 4 * pc::kNanosPerMilli;
+constexpr pc::Nanos kIdleTickNs = 50 * pc::kNanosPerMilli;
+// Further behind than this, the page's clock is not chased.
+constexpr double kMaxLagMs = 250;
+// A program that works without a pause still returns to the browser this
+// often, so that the page draws and takes input.
+constexpr double kMaxBusyMs = 16;
+
+pc::Nanos whole_ms(pc::Nanos t) { return (t + pc::kNanosPerMilli - 1) / pc::kNanosPerMilli * pc::kNanosPerMilli; }
+
+// Virtual time held to the page's clock: a virtual moment is reached when
+// the page's clock has gone as far since the anchor.
+class Pacer {
+ public:
+  void anchor(pc::Nanos now) {
+    wall_anchor_ = emscripten_get_now();
+    virtual_anchor_ = now;
+  }
+  double wall_for(pc::Nanos t) const { return wall_anchor_ + static_cast<double>(t - virtual_anchor_) / 1e6; }
+  pc::Nanos reached() const {
+    return virtual_anchor_ + static_cast<pc::Nanos>((emscripten_get_now() - wall_anchor_) * 1e6);
+  }
+
+  // Waits until the page's clock reaches `now` (keys that come meanwhile
+  // wait in the page's queue).
+  void hold(pc::Nanos now) {
+    const double wall = emscripten_get_now();
+    double target = wall_for(now);
+    if (wall - target > kMaxLagMs) {
+      anchor(now);
+      target = wall_anchor_;
+    }
+    if (target > wall || wall - returned_at_ >= kMaxBusyMs) wait(target, false);
+  }
+
+  // Waits while `until` is ahead of the page's clock; true if a key came first.
+  bool wait_ahead(pc::Nanos until) {
+    const double deadline = wall_for(until);
+    if (deadline <= emscripten_get_now()) return false;
+    return wait(deadline, true);
+  }
+
+ private:
+  bool wait(double deadline, bool wake_on_key) {
+    const bool key = web_wait(deadline, wake_on_key ? 1 : 0) != 0;
+    returned_at_ = emscripten_get_now();
+    return key;
+  }
+
+  double wall_anchor_ = 0;
+  pc::Nanos virtual_anchor_ = 0;
+  double returned_at_ = 0;  // when the page last had its turn
+};
+
+// The frames on the canvas: each frame the adapter finishes is drawn when
+// it differs from the one shown. A still screen: when the frame just shown
+// was like the one before and the program goes idle, the picture the adapter
+// holds then is the picture of every frame up to the idle horizon
+// (Machine::idle_horizon), and the pacing sleeps over them. (The window's
+// FrameView makes the same decisions.)
+class FrameView {
+ public:
+  explicit FrameView(pc::Machine& machine) : machine_(machine) {}
+
+  bool show(pc::Nanos now) {
+    if (still_at(now)) return false;
+    if (!machine_.vga().scan_out(now, picture_) && presented_) {
+      unchanged_ = true;
+      return false;
+    }
+    unchanged_ = false;
+    return draw();
+  }
+  bool still_at(pc::Nanos now) const { return now < still_until_; }
+  pc::Nanos still_until(pc::Nanos now, pc::Nanos horizon) {
+    if (still_at(now)) return still_until_;
+    if (!unchanged_ || horizon <= now) return now;
+    if (machine_.vga().scan_out(now, picture_)) {
+      unchanged_ = false;
+      presented_ = false;
+      return now;
+    }
+    still_until_ = std::min(horizon, machine_.vga().picture_steady_until(now));
+    return still_until_;
+  }
+  void stir() { still_until_ = 0; }
+
+ private:
+  // Draws picture_ unless the canvas shows it already; true if drawn.
+  bool draw() {
+    presented_ = true;
+    const pc::Picture& p = picture_;
+    if (p.width == shown_width_ && p.height == shown_height_ && p.palette == shown_palette_ &&
+        p.pixels == shown_pixels_) {
+      return false;
+    }
+    shown_width_ = p.width;
+    shown_height_ = p.height;
+    shown_palette_ = p.palette;
+    shown_pixels_ = p.pixels;
+    rgba_.resize(p.pixels.size() * 4);
+    std::uint8_t* out = rgba_.data();
+    for (const std::uint8_t index : p.pixels) {
+      const std::uint32_t rgb = p.palette[index];
+      out[0] = static_cast<std::uint8_t>(rgb >> 16);
+      out[1] = static_cast<std::uint8_t>(rgb >> 8);
+      out[2] = static_cast<std::uint8_t>(rgb);
+      out[3] = 255;
+      out += 4;
+    }
+    web_draw(rgba_.data(), p.width, p.height);
+    return true;
+  }
+
+  pc::Machine& machine_;
+  pc::Picture picture_;
+  bool presented_ = false;     // picture_ has been given to draw()
+  bool unchanged_ = false;     // the last frame looked at was like the one before
+  pc::Nanos still_until_ = 0;  // frames before this are like the one shown
+  int shown_width_ = 0, shown_height_ = 0;
+  std::array<std::uint32_t, 256> shown_palette_{};
+  std::vector<std::uint8_t> shown_pixels_;
+  std::vector<std::uint8_t> rgba_;
+};
+
+// The player's keys on their way into the machine: each enters at a whole
+// millisecond of virtual time, held back by an event of its own when the
+// clock is past one, as in the window.
+class KeyEntry {
+ public:
+  explicit KeyEntry(pc::Machine& machine) : machine_(machine) {
+    source_ = machine_.scheduler().add_source([this] { enter_held(); });
+  }
+  void cancel() { machine_.scheduler().cancel(source_); }
+
+  void enter(pc::Nanos now, const std::vector<KeyPress>& presses) {
+    for (const KeyPress& press : presses) {
+      if (now % pc::kNanosPerMilli == 0 && held_.empty()) {
+        enter_key(press);
+      } else {
+        held_.push_back(press);
+        machine_.scheduler().schedule(source_, whole_ms(now));
+      }
+    }
+  }
+
+ private:
+  void enter_key(const KeyPress& press) {
+    // The lock keys' state is the BIOS's.
+    pc::Modifiers mods = press.mods;
+    mods.caps_lock = machine_.keyboard().modifiers().caps_lock;
+    mods.num_lock = machine_.keyboard().modifiers().num_lock;
+    // While paused, a key that does not end the pause is not pressed.
+    if (machine_.keyboard().paused() && !pc::ends_pause(press.key, mods)) return;
+    machine_.press_key(press.key, mods);
+  }
+
+  void enter_held() {
+    const pc::Nanos now = machine_.now();
+    if (now % pc::kNanosPerMilli != 0) {
+      machine_.scheduler().schedule(source_, whole_ms(now));
+      return;
+    }
+    std::vector<KeyPress> presses;
+    presses.swap(held_);
+    for (const KeyPress& press : presses) enter_key(press);
+  }
+
+  pc::Machine& machine_;
+  pc::Scheduler::SourceId source_ = -1;
+  std::vector<KeyPress> held_;
+};
+
+// One run in the page: the pacing tick, the frames and the keys around the
+// session that runs the program.
+class PageRun {
+ public:
+  explicit PageRun(Session& session) : machine_(session.machine()), frames_(machine_), keys_(machine_) {
+    source_ = machine_.scheduler().add_source([this] { tick(); });
+  }
+
+  void start() {
+    pacer_.anchor(machine_.now());
+    machine_.scheduler().schedule(source_, (machine_.now() / kTickNs + 1) * kTickNs);
+    machine_.set_idle_hook([this](pc::Nanos until) { idle_until(until); });
+    frame_listener_ = machine_.add_frame_listener([this] { frame_ended(); });
+    frames_.show(machine_.now());  // the screen at power-on, until the first frame is done
+  }
+
+  void finish() {
+    machine_.set_idle_hook(nullptr);
+    machine_.remove_frame_listener(frame_listener_);
+    machine_.scheduler().cancel(source_);
+    keys_.cancel();
+  }
+
+ private:
+  void tick() {
+    const pc::Nanos now = machine_.now();
+    frames_.stir();
+    pacer_.hold(now);
+    service(now);
+  }
+
+  // The tick's work, done by every drawn frame end too: the page's keys
+  // enter, and the tick is due again one period on.
+  void service(pc::Nanos now) {
+    enter_keys(now);
+    machine_.scheduler().schedule(source_, whole_ms(now + (idle_since_tick_ ? kIdleTickNs : kTickNs)));
+    idle_since_tick_ = false;
+  }
+
+  // The machine's idle hook: the program idles until `until`. Returns to
+  // the browser until the page's clock reaches it (on a still screen, the
+  // frames to come as well); a key meanwhile brings the tick forward to the
+  // virtual millisecond the clock has reached, and the machine's jump stops
+  // there.
+  void idle_until(pc::Nanos until) {
+    idle_since_tick_ = true;
+    const pc::Nanos still = frames_.still_until(machine_.now(), machine_.idle_horizon());
+    const pc::Nanos wake = std::max(until, still);
+    if (!pacer_.wait_ahead(wake)) return;
+    const pc::Nanos at = whole_ms(std::max(pacer_.reached(), machine_.now() + 1));
+    if (at < machine_.scheduler().pending(source_) && (at < until || wake > until)) {
+      frames_.stir();
+      machine_.scheduler().schedule(source_, at);
+    }
+  }
+
+  // A frame is finished: drawn when the page's clock reaches its virtual time.
+  void frame_ended() {
+    const pc::Nanos now = machine_.now();
+    if (frames_.still_at(now)) return;
+    pacer_.hold(now);
+    frames_.show(now);
+    service(now);
+  }
+
+  void enter_keys(pc::Nanos now) {
+    char code[32];
+    char text[16];
+    int mods = 0;
+    presses_.clear();
+    while ((mods = web_next_key(code, sizeof code, text, sizeof text)) >= 0) {
+      PageKey event{code, text, (mods & kShift) != 0, (mods & kCtrl) != 0, (mods & kAlt) != 0,
+                    (mods & kAltGraph) != 0};
+      if (const auto press = key_press_for(event)) presses_.push_back(*press);
+    }
+    if (presses_.empty()) return;
+    frames_.stir();
+    keys_.enter(now, presses_);
+  }
+
+  pc::Machine& machine_;
+  Pacer pacer_;
+  FrameView frames_;
+  KeyEntry keys_;
+  pc::Scheduler::SourceId source_ = -1;
+  int frame_listener_ = -1;
+  bool idle_since_tick_ = false;  // the idle hook ran since the last tick
+  std::vector<KeyPress> presses_;
+};
+
+int run_page() {
+  web_page_start();
+
+  // The game folder, kept in the browser's storage, is given the shipped
+  // level script from the site when it has none, as the desktop's is.
+  web_mount_game_folder(kGameFolder);
+  const std::string level_script = std::string(kGameFolder) + "/lev1.dat";
+  std::error_code ec;
+  if (!std::filesystem::exists(level_script, ec)) {
+    if (const int status = web_load_file(kLevelScriptUrl, level_script.c_str()); status != 0) {
+      // The game says so itself ("Error opening lev1.dat").
+      std::cerr << "brelk-attack: cannot load " << kLevelScriptUrl << " (" << status << ")\n";
+    }
+  }
+
+  Options options;
+  options.dir = kGameFolder;
+  SessionSettings settings;
+  if (std::string problem = session_settings_for(options, settings); !problem.empty()) {
+    std::cerr << "brelk-attack: " << problem << "\n";
+    web_program_ended(kExitBadArguments);
+    return kExitBadArguments;
+  }
+  // The program runs as long as the player plays.
+  settings.stop_after = pc::kNever;
+
+  int exit_code = 0;
+  {
+    Session session(std::move(settings), std::cout, std::cerr);
+    PageRun run(session);
+    run.start();
+    exit_code = session.run(&brelk::main);
+    run.finish();
+  }
+  web_program_ended(exit_code);
+  return exit_code;
+}
+
+}  // namespace
+
+}  // namespace host::web
+
+int main() { return host::web::run_page(); }

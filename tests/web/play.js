@@ -1,0 +1,122 @@
+// Plays the browser build in headless Chromium as a player would and saves
+// what the page showed: the intro, the menu, the start prompt and a level
+// being typed. Each moment is saved twice into OUT (default tests/web/out):
+// NAME.png, the page at 960x720 as the player sees it, and NAME-canvas.png,
+// the canvas at its own pixel size. Also prints the frames drawn per second
+// and the canvas size at each moment, and the game folder kept in the
+// browser's storage across reloads (Setup > Save Settings in between).
+// Run `npm ci` in tests/web first.
+//
+//   node tests/web/play.js [SITE_DIR] [OUT_DIR]
+//
+// SITE_DIR (default build-web/site) is served on 127.0.0.1 by python3's
+// http.server; the browser is Debian's chromium.
+'use strict';
+const {spawn} = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const root = path.resolve(__dirname, '../..');
+const site = path.resolve(process.argv[2] || path.join(root, 'build-web/site'));
+const out = path.resolve(process.argv[3] || path.join(__dirname, 'out'));
+const port = 8000 + (process.pid % 1000);
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function main() {
+  fs.mkdirSync(out, {recursive: true});
+  const server = spawn('python3', ['-m', 'http.server', String(port), '-b', '127.0.0.1', '-d', site],
+                       {stdio: ['ignore', 'ignore', 'pipe']});
+  const failed = [];
+  server.stderr.on('data', (d) => {
+    for (const line of String(d).split('\n')) if (/" [45]\d\d /.test(line)) failed.push(line);
+  });
+  await sleep(500);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'brelk-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({executablePath: '/usr/bin/chromium', headless: true, args,
+                                          defaultViewport: {width: 960, height: 720}});
+  const errors = [];
+  try {
+    const page = await browser.newPage();
+    page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+    page.on('pageerror', (e) => errors.push(String(e.stack || e)));
+    page.on('requestfailed', (r) => errors.push('request failed: ' + r.url()));
+    // Counts the pictures the page draws.
+    await page.evaluateOnNewDocument(() => {
+      window.brelkFrames = 0;
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function(...a) { window.brelkFrames++; return put.apply(this, a); };
+    });
+    const loaded = Date.now();
+    await page.goto(`http://127.0.0.1:${port}/index.html`);
+    await page.focus('#screen');
+    const at = async (ms) => { const wait = loaded + ms - Date.now(); if (wait > 0) await sleep(wait); };
+    let framesBefore = 0, timeBefore = Date.now();
+    const shot = async (name) => {
+      const info = await page.evaluate(() => {
+        const c = document.getElementById('screen');
+        return {frames: window.brelkFrames, width: c.width, height: c.height, data: c.toDataURL('image/png')};
+      });
+      await page.screenshot({path: path.join(out, name + '.png')});
+      fs.writeFileSync(path.join(out, name + '-canvas.png'), Buffer.from(info.data.split(',')[1], 'base64'));
+      const now = Date.now();
+      const fps = ((info.frames - framesBefore) * 1000 / (now - timeBefore)).toFixed(1);
+      console.log(`${name}: canvas ${info.width}x${info.height}, ${fps} pictures drawn a second since the last shot`);
+      framesBefore = info.frames;
+      timeBefore = now;
+    };
+    await at(3000);
+    await shot('intro');
+    await at(9100);
+    await shot('menu');
+    await page.keyboard.press('Digit1');
+    await at(12100);
+    await shot('prompt');
+    await page.keyboard.press('Space');
+    // A steady typist: the home row's keys in turn, 40 ms apart.
+    const keys = ['KeyA', 'KeyS', 'KeyD', 'KeyF', 'KeyJ', 'KeyK', 'KeyL', 'Semicolon'];
+    for (let i = 0; Date.now() < loaded + 22100; ++i) {
+      await page.keyboard.press(keys[i % keys.length]);
+      await sleep(40);
+      if (i === 150) await shot('play-6s');
+    }
+    await shot('play-10s');
+    const status = await page.evaluate(() => document.getElementById('status').hidden ? '' :
+                                                document.getElementById('status').textContent);
+    if (status) console.log('page says: ' + status);
+
+    // The game folder survives a reload: Setup > Save Settings writes
+    // SETTINGS.DAT, and the page after a reload finds it in its storage.
+    const folder = () => page.evaluate(() => FS.readdir('/game').filter((n) => n[0] !== '.').sort().join(' '));
+    await page.reload();
+    await page.focus('#screen');
+    await sleep(9100);
+    console.log('game folder after a reload: ' + await folder());
+    await page.keyboard.press('Digit4');
+    await sleep(2000);
+    await page.keyboard.press('Digit4');
+    await sleep(2000);
+    await page.keyboard.press('Escape');
+    await sleep(1000);
+    console.log('game folder after Save Settings: ' + await folder());
+    await page.reload();
+    await page.focus('#screen');
+    await sleep(2000);
+    console.log('game folder after another reload: ' + await folder());
+    console.log('SETTINGS.DAT: ' + JSON.stringify(await page.evaluate(() => FS.readFile('/game/SETTINGS.DAT', {encoding: 'utf8'}))));
+  } finally {
+    await browser.close();
+    server.kill();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+  for (const e of errors) console.log('console: ' + e);
+  for (const f of failed) console.log('server: ' + f);
+  console.log(errors.length || failed.length ? 'problems above' : 'no console errors, no failed requests');
+}
+
+main().catch((e) => { console.error(e); process.exit(1); });
