@@ -51,9 +51,64 @@ mergeInto(LibraryManager.library, {
         return;
       }
       if (Web.heldBack.includes(event.code)) event.preventDefault();
+      Web.startSound();
       if (Web.modifiers.includes(event.code)) return;
       Web.push({code: event.code, key: event.key, shift: event.shiftKey, ctrl: event.ctrlKey, alt: event.altKey,
                 altGraph: event.getModifierState && event.getModifierState('AltGraph')});
+    },
+
+    // The speaker's sound: an AudioWorklet plays the chunks the program
+    // queues, one after the other without seams. It starts at the first
+    // key, as browsers allow sound only after a gesture.
+    audio: null,
+    speaker: null,
+    soundRate: 0,
+    speakerSource: [
+      'class Speaker extends AudioWorkletProcessor {',
+      '  constructor() {',
+      '    super();',
+      '    this.chunks = []; this.offset = 0; this.queued = 0; this.playing = false;',
+      // A cushion before playing starts, and the most latency allowed.
+      '    this.cushion = Math.round(sampleRate * 0.025); this.most = Math.round(sampleRate * 0.1);',
+      '    this.port.onmessage = (e) => {',
+      '      this.chunks.push(e.data); this.queued += e.data.length;',
+      '      while (this.queued > this.most && this.chunks.length > 1) {',
+      '        this.queued -= this.chunks.shift().length - this.offset; this.offset = 0;',
+      '      }',
+      '    };',
+      '  }',
+      '  process(inputs, outputs) {',
+      '    const out = outputs[0][0];',
+      '    if (!this.playing && this.queued < this.cushion) { out.fill(0); return true; }',
+      '    this.playing = true;',
+      '    let i = 0;',
+      '    while (i < out.length && this.chunks.length) {',
+      '      const chunk = this.chunks[0];',
+      '      const n = Math.min(out.length - i, chunk.length - this.offset);',
+      '      out.set(chunk.subarray(this.offset, this.offset + n), i);',
+      '      i += n; this.offset += n; this.queued -= n;',
+      '      if (this.offset === chunk.length) { this.chunks.shift(); this.offset = 0; }',
+      '    }',
+      '    if (i < out.length) { out.fill(0, i); this.playing = false; }',
+      '    return true;',
+      '  }',
+      '}',
+      'registerProcessor("brelk-speaker", Speaker);',
+    ],
+
+    startSound: function() {
+      if (Web.audio || typeof AudioContext === 'undefined' || typeof AudioWorkletNode === 'undefined') return;
+      const context = new AudioContext();
+      Web.audio = context;
+      const url = URL.createObjectURL(new Blob([Web.speakerSource.join('\n')], {type: 'text/javascript'}));
+      context.audioWorklet.addModule(url).then(function() {
+        URL.revokeObjectURL(url);
+        Web.speaker = new AudioWorkletNode(context, 'brelk-speaker', {numberOfInputs: 0, outputChannelCount: [1]});
+        Web.speaker.connect(context.destination);
+        Web.soundRate = context.sampleRate;
+      }).catch(function() {
+        Web.say('The page could not start its sound: playing silent.', 10000);
+      });
     },
 
     pause: function() {
@@ -228,15 +283,34 @@ mergeInto(LibraryManager.library, {
   },
 
   web_draw__deps: ['$Web'],
-  web_draw: function(rgba, width, height) {
+  web_draw: function(rgba, width, height, first, rows) {
     const canvas = Web.canvas;
     if (canvas.width !== width || canvas.height !== height || !Web.image) {
       canvas.width = width;
       canvas.height = height;
       Web.image = Web.context.createImageData(width, height);
     }
-    Web.image.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
-    Web.context.putImageData(Web.image, 0, 0);
+    const begin = first * width * 4, end = (first + rows) * width * 4;
+    Web.image.data.set(HEAPU8.subarray(rgba + begin, rgba + end), begin);
+    Web.context.putImageData(Web.image, 0, 0, 0, first, width, rows);
+  },
+
+  web_sound_rate__deps: ['$Web'],
+  web_sound_rate: function() { return Web.soundRate; },
+
+  web_sound_queue__deps: ['$Web'],
+  web_sound_queue: function(samples, count) {
+    if (!Web.speaker) return;
+    if (Web.audio.state === 'suspended') Web.audio.resume();
+    const chunk = new Float32Array(count);
+    const from = samples >> 1;
+    for (let i = 0; i < count; ++i) chunk[i] = HEAP16[from + i] / 32768;
+    Web.speaker.port.postMessage(chunk, [chunk.buffer]);
+  },
+
+  web_sound_pause__deps: ['$Web'],
+  web_sound_pause: function() {
+    if (Web.audio && Web.audio.state === 'running') Web.audio.suspend();
   },
 
   web_program_ended__deps: ['$Web'],

@@ -10,13 +10,16 @@
 // when a key comes. Virtual time is held to the page's clock; each frame
 // the adapter finishes is drawn once, when the clock reaches it; a still
 // screen costs no wake-up per frame; keys enter at whole milliseconds of
-// virtual time, as in the window.
+// virtual time, as in the window; the speaker plays through Web Audio from
+// the player's first key on.
 #include <emscripten.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <system_error>
@@ -27,6 +30,7 @@
 #include "host/options.h"
 #include "host/program.h"
 #include "host/session.h"
+#include "host/square_wave.h"
 #include "host/web/keys.h"
 #include "pc/machine.h"
 
@@ -50,8 +54,16 @@ int web_load_file(const char* url, const char* path);
 // the buffers, and the held modifiers (kShift | kCtrl | kAlt | kAltGraph);
 // -1 when there is none.
 int web_next_key(char* code, int code_size, char* text, int text_size);
-// Shows `width` x `height` RGBA pixels on the canvas, which takes that size.
-void web_draw(const std::uint8_t* rgba, int width, int height);
+// Shows rows `first` to `first + rows - 1` of `width` x `height` RGBA
+// pixels on the canvas, which takes that size.
+void web_draw(const std::uint8_t* rgba, int width, int height, int first, int rows);
+// The sample rate of the page's sound, 0 until it has started (the
+// browser lets a page sound only after the player's first key).
+int web_sound_rate();
+// Plays `count` 16-bit samples after those given before.
+void web_sound_queue(const std::int16_t* samples, int count);
+// The speaker has been silent a while: the page's sound stops until the next.
+void web_sound_pause();
 // The program has ended with `exit_code`.
 void web_program_ended(int exit_code);
 }
@@ -74,6 +86,13 @@ constexpr double kMaxLagMs = 250;
 // A program that works without a pause still returns to the browser this
 // often, so that the page draws and takes input.
 constexpr double kMaxBusyMs = 16;
+
+// Sound is rendered every other tick; while the speaker sounds, the idle
+// tick comes that often too.
+constexpr pc::Nanos kSoundPeriodNs = 8 * pc::kNanosPerMilli;
+// After this long without a sound the page's sound stops.
+constexpr pc::Nanos kSoundIdleNs = 2'000 * pc::kNanosPerMilli;
+constexpr std::int16_t kAmplitude = 5'000;  // the window's volume
 
 pc::Nanos whole_ms(pc::Nanos t) { return (t + pc::kNanosPerMilli - 1) / pc::kNanosPerMilli * pc::kNanosPerMilli; }
 
@@ -155,29 +174,48 @@ class FrameView {
   void stir() { still_until_ = 0; }
 
  private:
-  // Draws picture_ unless the canvas shows it already; true if drawn.
+  // Draws the rows of picture_ that look different from the canvas (their
+  // pixels differ, or they use a palette entry whose colour changed); true
+  // if any did. A picture of another size is drawn whole.
   bool draw() {
     presented_ = true;
     const pc::Picture& p = picture_;
-    if (p.width == shown_width_ && p.height == shown_height_ && p.palette == shown_palette_ &&
-        p.pixels == shown_pixels_) {
-      return false;
+    const auto width = static_cast<std::size_t>(p.width);
+    const bool whole = p.width != shown_width_ || p.height != shown_height_;
+    std::array<bool, 256> recoloured{};
+    bool any_recoloured = false;
+    for (std::size_t i = 0; i < 256; ++i) {
+      recoloured[i] = p.palette[i] != shown_palette_[i];
+      any_recoloured = any_recoloured || recoloured[i];
     }
+    int first = p.height, last = -1;
+    for (int y = 0; y < p.height; ++y) {
+      const std::uint8_t* row = p.pixels.data() + static_cast<std::size_t>(y) * width;
+      bool changed = whole || std::memcmp(row, shown_pixels_.data() + static_cast<std::size_t>(y) * width, width) != 0;
+      for (std::size_t x = 0; !changed && any_recoloured && x < width; ++x) changed = recoloured[row[x]];
+      if (changed) {
+        first = std::min(first, y);
+        last = y;
+      }
+    }
+    if (last < 0) return false;
     shown_width_ = p.width;
     shown_height_ = p.height;
     shown_palette_ = p.palette;
     shown_pixels_ = p.pixels;
     rgba_.resize(p.pixels.size() * 4);
-    std::uint8_t* out = rgba_.data();
-    for (const std::uint8_t index : p.pixels) {
-      const std::uint32_t rgb = p.palette[index];
+    const std::size_t begin = static_cast<std::size_t>(first) * width;
+    const std::size_t end = static_cast<std::size_t>(last + 1) * width;
+    std::uint8_t* out = rgba_.data() + begin * 4;
+    for (std::size_t i = begin; i < end; ++i) {
+      const std::uint32_t rgb = p.palette[p.pixels[i]];
       out[0] = static_cast<std::uint8_t>(rgb >> 16);
       out[1] = static_cast<std::uint8_t>(rgb >> 8);
       out[2] = static_cast<std::uint8_t>(rgb);
       out[3] = 255;
       out += 4;
     }
-    web_draw(rgba_.data(), p.width, p.height);
+    web_draw(rgba_.data(), p.width, p.height, first, last + 1 - first);
     return true;
   }
 
@@ -240,11 +278,71 @@ class KeyEntry {
   std::vector<KeyPress> held_;
 };
 
+// The speaker through the page's sound, following virtual time: each call
+// renders the speaker's timeline up to the virtual time reached and queues
+// it. The page's sound starts with the player's first key (a browser
+// sounds only after a gesture): what the speaker played before is not
+// heard. A silent speaker queues nothing, and after a while of silence the
+// page's sound is stopped until the next sound.
+class PageSound {
+ public:
+  explicit PageSound(pc::Speaker& speaker) : speaker_(speaker) {}
+
+  void feed(pc::Nanos now) {
+    if (!wave_) {
+      const int rate = web_sound_rate();
+      if (rate <= 0) return;  // the timeline is kept until the sound starts
+      wave_.emplace(rate, kAmplitude);
+      // The wave is brought to now, unheard, so that its phase is the
+      // timeline's. The page's sound has just started: it stops after a
+      // while of silence, as after any sound.
+      render(now);
+      playing_ = true;
+      return;
+    }
+    render(now);
+    if (samples_.empty()) return;
+    const bool silent = std::all_of(samples_.begin(), samples_.end(), [](std::int16_t v) { return v == 0; });
+    if (silent) {
+      silent_ns_ += static_cast<pc::Nanos>(samples_.size()) * pc::kNanosPerSecond / wave_->sample_rate_hz();
+      if (!playing_) return;
+      if (silent_ns_ >= kSoundIdleNs) {
+        // What is queued is silence too: nothing is cut off.
+        playing_ = false;
+        web_sound_pause();
+        return;
+      }
+    } else {
+      silent_ns_ = 0;
+      playing_ = true;
+    }
+    web_sound_queue(samples_.data(), static_cast<int>(samples_.size()));
+  }
+
+  // Whether sound is being queued (then the idle tick comes every 8 ms).
+  bool playing() const { return playing_; }
+
+ private:
+  void render(pc::Nanos now) {
+    const std::int64_t count = wave_->samples_before(now) - wave_->next_sample();
+    samples_.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
+    if (!samples_.empty()) wave_->render(speaker_.timeline(), samples_.data(), samples_.size());
+    speaker_.discard_before(now);
+  }
+
+  pc::Speaker& speaker_;
+  std::optional<SquareWave> wave_;
+  std::vector<std::int16_t> samples_;
+  pc::Nanos silent_ns_ = 0;  // how long the speaker has been silent
+  bool playing_ = false;
+};
+
 // One run in the page: the pacing tick, the frames and the keys around the
 // session that runs the program.
 class PageRun {
  public:
-  explicit PageRun(Session& session) : machine_(session.machine()), frames_(machine_), keys_(machine_) {
+  explicit PageRun(Session& session)
+      : machine_(session.machine()), frames_(machine_), keys_(machine_), sound_(machine_.speaker()) {
     source_ = machine_.scheduler().add_source([this] { tick(); });
   }
 
@@ -261,6 +359,7 @@ class PageRun {
     machine_.remove_frame_listener(frame_listener_);
     machine_.scheduler().cancel(source_);
     keys_.cancel();
+    web_sound_pause();
   }
 
  private:
@@ -272,10 +371,16 @@ class PageRun {
   }
 
   // The tick's work, done by every drawn frame end too: the page's keys
-  // enter, and the tick is due again one period on.
+  // enter, the sound is queued, and the tick is due again one period on
+  // (while the program idles, sooner while sound plays).
   void service(pc::Nanos now) {
     enter_keys(now);
-    machine_.scheduler().schedule(source_, whole_ms(now + (idle_since_tick_ ? kIdleTickNs : kTickNs)));
+    if (now - sound_at_ >= kSoundPeriodNs) {
+      sound_.feed(now);
+      sound_at_ = now;
+    }
+    const pc::Nanos period = !idle_since_tick_ ? kTickNs : sound_.playing() ? kSoundPeriodNs : kIdleTickNs;
+    machine_.scheduler().schedule(source_, whole_ms(now + period));
     idle_since_tick_ = false;
   }
 
@@ -324,8 +429,10 @@ class PageRun {
   Pacer pacer_;
   FrameView frames_;
   KeyEntry keys_;
+  PageSound sound_;
   pc::Scheduler::SourceId source_ = -1;
   int frame_listener_ = -1;
+  pc::Nanos sound_at_ = 0;  // when sound was last queued
   bool idle_since_tick_ = false;  // the idle hook ran since the last tick
   std::vector<KeyPress> presses_;
 };

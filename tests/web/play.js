@@ -51,6 +51,17 @@ async function main() {
       window.brelkFrames = 0;
       const put = CanvasRenderingContext2D.prototype.putImageData;
       CanvasRenderingContext2D.prototype.putImageData = function(...a) { window.brelkFrames++; return put.apply(this, a); };
+      // Counts the speaker's samples the page sends to its sound, and those that sound.
+      window.brelkSamples = 0;
+      window.brelkSounding = 0;
+      const post = MessagePort.prototype.postMessage;
+      MessagePort.prototype.postMessage = function(data, ...rest) {
+        if (data instanceof Float32Array) {
+          window.brelkSamples += data.length;
+          for (const v of data) if (v !== 0) window.brelkSounding++;
+        }
+        return post.call(this, data, ...rest);
+      };
     });
     const loaded = Date.now();
     await page.goto(`http://127.0.0.1:${port}/index.html`);
@@ -60,13 +71,16 @@ async function main() {
     const shot = async (name) => {
       const info = await page.evaluate(() => {
         const c = document.getElementById('screen');
-        return {frames: window.brelkFrames, width: c.width, height: c.height, data: c.toDataURL('image/png')};
+        return {frames: window.brelkFrames, width: c.width, height: c.height, data: c.toDataURL('image/png'),
+                samples: window.brelkSamples, sounding: window.brelkSounding,
+                audio: typeof Web !== 'undefined' && Web.audio ? Web.audio.state + ' at ' + Web.audio.sampleRate + ' Hz' : 'none'};
       });
       await page.screenshot({path: path.join(out, name + '.png')});
       fs.writeFileSync(path.join(out, name + '-canvas.png'), Buffer.from(info.data.split(',')[1], 'base64'));
       const now = Date.now();
       const fps = ((info.frames - framesBefore) * 1000 / (now - timeBefore)).toFixed(1);
-      console.log(`${name}: canvas ${info.width}x${info.height}, ${fps} pictures drawn a second since the last shot`);
+      console.log(`${name}: canvas ${info.width}x${info.height}, ${fps} pictures drawn a second since the last shot;` +
+                  ` sound ${info.audio}, ${info.samples} samples sent, ${info.sounding} of them sounding`);
       framesBefore = info.frames;
       timeBefore = now;
     };
