@@ -314,7 +314,17 @@ mergeInto(LibraryManager.library, {
   },
 
   web_program_ended__deps: ['$Web'],
-  web_program_ended: function(exitCode) {
-    Web.say('The program has ended (exit code ' + exitCode + '). Reload the page to play again.');
+  web_program_ended: function(exitCode, text) {
+    const screen = UTF8ToString(text);
+    const ended = document.getElementById('ended');
+    document.getElementById('final-text').textContent = screen;
+    document.getElementById('final-text').hidden = !screen;
+    document.getElementById('exit-code').textContent =
+        exitCode === 0 ? '' : 'The program ended with exit code ' + exitCode + '.';
+    Web.canvas.hidden = true;
+    ended.hidden = false;
+    const again = document.getElementById('again');
+    again.onclick = function() { location.reload(); };
+    again.focus();
   },
 });

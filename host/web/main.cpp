@@ -31,6 +31,7 @@
 #include "host/program.h"
 #include "host/session.h"
 #include "host/square_wave.h"
+#include "host/text_screen.h"
 #include "host/web/keys.h"
 #include "pc/machine.h"
 
@@ -64,8 +65,10 @@ int web_sound_rate();
 void web_sound_queue(const std::int16_t* samples, int count);
 // The speaker has been silent a while: the page's sound stops until the next.
 void web_sound_pause();
-// The program has ended with `exit_code`.
-void web_program_ended(int exit_code);
+// The program has ended with `exit_code`, leaving the text screen `text`
+// (UTF-8; empty when it did not end in text mode): the page shows it with
+// a button to play again.
+void web_program_ended(int exit_code, const char* text);
 }
 
 namespace host::web {
@@ -457,21 +460,25 @@ int run_page() {
   SessionSettings settings;
   if (std::string problem = session_settings_for(options, settings); !problem.empty()) {
     std::cerr << "brelk-attack: " << problem << "\n";
-    web_program_ended(kExitBadArguments);
+    web_program_ended(kExitBadArguments, "");
     return kExitBadArguments;
   }
-  // The program runs as long as the player plays.
+  // The program runs as long as the player plays; the text screen it
+  // leaves is shown in the page, as a terminal shows it.
   settings.stop_after = pc::kNever;
+  settings.print_text_screen = false;
 
   int exit_code = 0;
+  std::string text;
   {
     Session session(std::move(settings), std::cout, std::cerr);
     PageRun run(session);
     run.start();
     exit_code = session.run(&brelk::main);
     run.finish();
+    if (session.machine().vga().text_mode()) text = text_screen_utf8(session.machine().bios());
   }
-  web_program_ended(exit_code);
+  web_program_ended(exit_code, text.c_str());
   return exit_code;
 }
 

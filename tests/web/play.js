@@ -4,7 +4,8 @@
 // NAME.png, the page at 960x720 as the player sees it, and NAME-canvas.png,
 // the canvas at its own pixel size. Also prints the frames drawn per second
 // and the canvas size at each moment, and the game folder kept in the
-// browser's storage across reloads (Setup > Save Settings in between).
+// browser's storage across reloads (Setup > Save Settings in between),
+// and the page after Quit (ended.png).
 // Run `npm ci` in tests/web first.
 //
 //   node tests/web/play.js [SITE_DIR] [OUT_DIR]
@@ -123,6 +124,16 @@ async function main() {
     await sleep(2000);
     console.log('game folder after another reload: ' + await folder());
     console.log('SETTINGS.DAT: ' + JSON.stringify(await page.evaluate(() => FS.readFile('/game/SETTINGS.DAT', {encoding: 'utf8'}))));
+
+    // Quit from the menu: the page shows the text screen the program left.
+    await sleep(7500);
+    await page.keyboard.press('Digit8');
+    await sleep(3000);
+    await page.screenshot({path: path.join(out, 'ended.png')});
+    console.log('after Quit: ' + JSON.stringify(await page.evaluate(() => ({
+      ended: !document.getElementById('ended').hidden,
+      firstLine: document.getElementById('final-text').textContent.split('\n')[2],
+      exitCode: document.getElementById('exit-code').textContent}))));
   } finally {
     await browser.close();
     server.kill();
