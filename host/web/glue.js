@@ -37,6 +37,13 @@ mergeInto(LibraryManager.library, {
       channel.port1.onmessage = Web.arm;
       Web.canvas.addEventListener('keydown', Web.keyDown);
       Web.canvas.addEventListener('focus', function() { Web.hadFocus = true; });
+      // A click anywhere in the page gives the game the keyboard again.
+      document.addEventListener('mousedown', function(event) {
+        if (event.target.tagName !== 'BUTTON') {
+          event.preventDefault();
+          Web.canvas.focus();
+        }
+      });
       // The player has turned to another window or tab: the game is paused,
       // as with the Pause key, so that it does not run on unseen.
       window.addEventListener('blur', Web.pause);
