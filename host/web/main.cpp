@@ -15,9 +15,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <iostream>
@@ -26,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/changed_rows.h"
 #include "host/headless.h"
 #include "host/options.h"
 #include "host/program.h"
@@ -177,40 +176,19 @@ class FrameView {
   void stir() { still_until_ = 0; }
 
  private:
-  // Draws the rows of picture_ that look different from the canvas (their
-  // pixels differ, or they use a palette entry whose colour changed); true
-  // if any did. A picture of another size is drawn whole.
+  // Draws the rows of picture_ that look different from the canvas
+  // (host/changed_rows.h); true if any did.
   bool draw() {
     presented_ = true;
     const pc::Picture& p = picture_;
+    if (!shown_.take(p, false)) return false;
+    const std::vector<bool>& rows = shown_.rows();
+    const auto first = static_cast<std::size_t>(std::find(rows.begin(), rows.end(), true) - rows.begin());
+    const auto last = static_cast<std::size_t>(rows.rend() - std::find(rows.rbegin(), rows.rend(), true));
     const auto width = static_cast<std::size_t>(p.width);
-    const bool whole = p.width != shown_width_ || p.height != shown_height_;
-    std::array<bool, 256> recoloured{};
-    bool any_recoloured = false;
-    for (std::size_t i = 0; i < 256; ++i) {
-      recoloured[i] = p.palette[i] != shown_palette_[i];
-      any_recoloured = any_recoloured || recoloured[i];
-    }
-    int first = p.height, last = -1;
-    for (int y = 0; y < p.height; ++y) {
-      const std::uint8_t* row = p.pixels.data() + static_cast<std::size_t>(y) * width;
-      bool changed = whole || std::memcmp(row, shown_pixels_.data() + static_cast<std::size_t>(y) * width, width) != 0;
-      for (std::size_t x = 0; !changed && any_recoloured && x < width; ++x) changed = recoloured[row[x]];
-      if (changed) {
-        first = std::min(first, y);
-        last = y;
-      }
-    }
-    if (last < 0) return false;
-    shown_width_ = p.width;
-    shown_height_ = p.height;
-    shown_palette_ = p.palette;
-    shown_pixels_ = p.pixels;
     rgba_.resize(p.pixels.size() * 4);
-    const std::size_t begin = static_cast<std::size_t>(first) * width;
-    const std::size_t end = static_cast<std::size_t>(last + 1) * width;
-    std::uint8_t* out = rgba_.data() + begin * 4;
-    for (std::size_t i = begin; i < end; ++i) {
+    std::uint8_t* out = rgba_.data() + first * width * 4;
+    for (std::size_t i = first * width; i < last * width; ++i) {
       const std::uint32_t rgb = p.palette[p.pixels[i]];
       out[0] = static_cast<std::uint8_t>(rgb >> 16);
       out[1] = static_cast<std::uint8_t>(rgb >> 8);
@@ -218,7 +196,7 @@ class FrameView {
       out[3] = 255;
       out += 4;
     }
-    web_draw(rgba_.data(), p.width, p.height, first, last + 1 - first);
+    web_draw(rgba_.data(), p.width, p.height, static_cast<int>(first), static_cast<int>(last - first));
     return true;
   }
 
@@ -227,9 +205,7 @@ class FrameView {
   bool presented_ = false;     // picture_ has been given to draw()
   bool unchanged_ = false;     // the last frame looked at was like the one before
   pc::Nanos still_until_ = 0;  // frames before this are like the one shown
-  int shown_width_ = 0, shown_height_ = 0;
-  std::array<std::uint32_t, 256> shown_palette_{};
-  std::vector<std::uint8_t> shown_pixels_;
+  ShownPicture shown_;  // what the canvas shows
   std::vector<std::uint8_t> rgba_;
 };
 

@@ -30,53 +30,6 @@ std::vector<int> nearest_map(int source, int dest) {
   return map;
 }
 
-std::vector<bool> changed_rows(const pc::Picture& shown, const pc::Picture& next) {
-  std::vector<bool> changed;
-  find_changed_rows(shown, next, changed);
-  return changed;
-}
-
-ColourSet colours_of(const std::uint8_t* row, std::size_t width) {
-  ColourSet set;
-  for (std::size_t x = 0; x < width; ++x) set.add(row[x]);
-  return set;
-}
-
-bool find_changed_rows(const pc::Picture& shown, const pc::Picture& next, std::vector<bool>& changed,
-                       const std::vector<ColourSet>* shown_colours) {
-  const auto rows = static_cast<std::size_t>(std::max(next.height, 0));
-  if (shown.width != next.width || shown.height != next.height ||
-      shown.pixels.size() != next.pixels.size()) {
-    changed.assign(rows, true);
-    return rows > 0;
-  }
-  changed.assign(rows, false);
-  const bool any_colour = shown.palette != next.palette;
-  ColourSet colour_changed;
-  if (any_colour) {
-    for (std::size_t i = 0; i < 256; ++i) {
-      if (shown.palette[i] != next.palette[i]) colour_changed.add(static_cast<std::uint8_t>(i));
-    }
-  }
-  const bool use_sets = shown_colours && shown_colours->size() == rows;
-  const bool same_pixels = next.pixel_version != 0 && next.pixel_version == shown.pixel_version;
-  if (same_pixels && !any_colour) return false;
-  bool any = false;
-  const auto width = static_cast<std::size_t>(next.width);
-  for (std::size_t y = 0; y < rows; ++y) {
-    const std::uint8_t* a = shown.pixels.data() + y * width;
-    const std::uint8_t* b = next.pixels.data() + y * width;
-    bool row = !same_pixels && std::memcmp(a, b, width) != 0;
-    if (!row && any_colour) {
-      // The pixels are as shown: the row changes if it uses a changed entry.
-      row = use_sets ? (*shown_colours)[y].meets(colour_changed) : colours_of(b, width).meets(colour_changed);
-    }
-    changed[y] = row;
-    any = any || row;
-  }
-  return any;
-}
-
 Presenter::Presenter(SDL_Window* window) : window_(window) {}
 
 Presenter::~Presenter() {
@@ -88,37 +41,8 @@ bool Presenter::present(const pc::Picture& picture) {
       picture.pixels.size() < static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height)) {
     return false;
   }
-  const bool whole = full_redraw_ || !have_shown_ || picture.width != shown_.width ||
-                     picture.height != shown_.height;
-  std::vector<bool>& rows = rows_;
-  if (whole) {
-    rows.assign(static_cast<std::size_t>(picture.height), true);
-  } else if (!find_changed_rows(shown_, picture, rows, &shown_colours_)) {
-    return false;
-  }
-  draw_rows(picture, rows, whole);
-  // Keep what is now on screen, and the entries each row uses. Only changed
-  // rows need copying.
-  const auto w = static_cast<std::size_t>(picture.width);
-  if (whole) {
-    shown_ = picture;
-    shown_colours_.resize(rows.size());
-    for (std::size_t y = 0; y < rows.size(); ++y) shown_colours_[y] = colours_of(picture.pixels.data() + y * w, w);
-  } else if (picture.pixel_version != 0 && picture.pixel_version == shown_.pixel_version) {
-    shown_.palette = picture.palette;  // the colours alone changed
-  } else {
-    shown_.palette = picture.palette;
-    shown_.pixel_version = picture.pixel_version;
-    for (std::size_t y = 0; y < rows.size(); ++y) {
-      if (!rows[y]) continue;
-      const std::uint8_t* src = picture.pixels.data() + y * w;
-      std::uint8_t* dst = shown_.pixels.data() + y * w;
-      if (std::memcmp(dst, src, w) == 0) continue;  // changed by the palette alone
-      std::memcpy(dst, src, w);
-      shown_colours_[y] = colours_of(src, w);
-    }
-  }
-  have_shown_ = true;
+  if (!shown_.take(picture, full_redraw_)) return false;
+  draw_rows(picture, shown_.rows(), shown_.whole());
   full_redraw_ = false;
   ++frames_drawn_;
   return true;

@@ -3,7 +3,7 @@
 // scaled, letterboxed in whatever size the window has. It draws straight into
 // the window surface (on X11 a shared-memory image: no renderer, no GPU) with
 // its own palette lookup, and only the rows that changed since the last
-// picture shown, so a still screen costs next to nothing.
+// picture shown (host/changed_rows.h), so a still screen costs next to nothing.
 #pragma once
 
 #include <SDL.h>
@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/changed_rows.h"
 #include "pc/vga/vga.h"
 
 namespace host::window {
@@ -27,31 +28,6 @@ Rect letterbox(int width, int height);
 // Nearest-neighbour mapping of `source` samples onto `dest` samples: the
 // source sample shown at each destination sample (centre sampling).
 std::vector<int> nearest_map(int source, int dest);
-
-// A set of DAC indices (the palette entries a picture row uses).
-struct ColourSet {
-  std::array<std::uint64_t, 4> bits{};
-  void add(std::uint8_t index) { bits[index >> 6] |= std::uint64_t{1} << (index & 63); }
-  bool contains(std::uint8_t index) const { return (bits[index >> 6] >> (index & 63)) & 1; }
-  bool meets(const ColourSet& other) const {
-    return ((bits[0] & other.bits[0]) | (bits[1] & other.bits[1]) | (bits[2] & other.bits[2]) |
-            (bits[3] & other.bits[3])) != 0;
-  }
-};
-// The entries used by `width` pixels from `row`.
-ColourSet colours_of(const std::uint8_t* row, std::size_t width);
-
-// The rows of `next` that look different from `shown`: their DAC indices
-// differ, or they use a palette entry whose colour changed. All rows when the
-// sizes differ.
-std::vector<bool> changed_rows(const pc::Picture& shown, const pc::Picture& next);
-// The same into `changed` (resized to the picture's rows); returns whether
-// any row changed. `shown_colours`, if given, holds the entries each row of
-// `shown` uses (one set a row), so that a palette change costs a test per
-// row instead of a look at every pixel. Pixels of the same version
-// (Picture::pixel_version) are not compared.
-bool find_changed_rows(const pc::Picture& shown, const pc::Picture& next, std::vector<bool>& changed,
-                       const std::vector<ColourSet>* shown_colours = nullptr);
 
 class Presenter {
  public:
@@ -77,8 +53,7 @@ class Presenter {
 
   SDL_Window* window_;
   SDL_Surface* shadow_ = nullptr;  // used when the window surface is not 32-bit
-  pc::Picture shown_;
-  bool have_shown_ = false;
+  ShownPicture shown_;             // the picture on screen, and the rows each new one changes
   bool full_redraw_ = true;
   std::uint64_t frames_drawn_ = 0;
 
@@ -99,8 +74,6 @@ class Presenter {
   std::array<Uint32, 256> mapped_palette_{};
   std::array<std::uint32_t, 256> mapped_from_{};
   bool mapped_valid_ = false;
-  std::vector<ColourSet> shown_colours_;  // the entries each row of shown_ uses
-  std::vector<bool> rows_;
   std::vector<SDL_Rect> rects_;
 };
 

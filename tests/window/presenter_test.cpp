@@ -48,26 +48,6 @@ TEST(NearestMap, EverySourceRowShownAndInOrder) {
   for (std::size_t i = 0; i < x.size(); ++i) EXPECT_EQ(x[i], static_cast<int>(i / 3));
 }
 
-TEST(ChangedRows, PixelsAndColoursInUse) {
-  pc::Picture a;
-  a.width = 4;
-  a.height = 3;
-  a.pixels = {1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 7};
-  a.palette[7] = 0x123456;
-  pc::Picture b = a;
-  EXPECT_EQ(host::window::changed_rows(a, b), (std::vector<bool>{false, false, false}));
-  b.pixels[5] = 9;  // row 1
-  EXPECT_EQ(host::window::changed_rows(a, b), (std::vector<bool>{false, true, false}));
-  b = a;
-  b.palette[7] = 0x654321;  // only row 2 uses entry 7
-  b.palette[200] = 0xFFFFFF;  // used nowhere
-  EXPECT_EQ(host::window::changed_rows(a, b), (std::vector<bool>{false, false, true}));
-  b = a;
-  b.width = 2;
-  b.height = 6;
-  EXPECT_EQ(host::window::changed_rows(a, b), std::vector<bool>(6, true));
-}
-
 }  // namespace
 
 namespace {
