@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "host/changed_rows.h"
+#include "host/frame_view.h"
 #include "host/headless.h"
 #include "host/options.h"
 #include "host/program.h"
@@ -142,45 +143,14 @@ class Pacer {
   double returned_at_ = 0;  // when the page last had its turn
 };
 
-// The frames on the canvas: each frame the adapter finishes is drawn when
-// it differs from the one shown. A still screen: when the frame just shown
-// was like the one before and the program goes idle, the picture the adapter
-// holds then is the picture of every frame up to the idle horizon
-// (Machine::idle_horizon), and the pacing sleeps over them. (The window's
-// FrameView makes the same decisions.)
-class FrameView {
+// The pictures on the canvas: only the rows that look different from what
+// it shows are drawn. Which frames are drawn, and which pass by unseen on a
+// still screen, host::FrameView decides, as in the window.
+class Canvas {
  public:
-  explicit FrameView(pc::Machine& machine) : machine_(machine) {}
-
-  bool show(pc::Nanos now) {
-    if (still_at(now)) return false;
-    if (!machine_.vga().scan_out(now, picture_) && presented_) {
-      unchanged_ = true;
-      return false;
-    }
-    unchanged_ = false;
-    return draw();
-  }
-  bool still_at(pc::Nanos now) const { return now < still_until_; }
-  pc::Nanos still_until(pc::Nanos now, pc::Nanos horizon) {
-    if (still_at(now)) return still_until_;
-    if (!unchanged_ || horizon <= now) return now;
-    if (machine_.vga().scan_out(now, picture_)) {
-      unchanged_ = false;
-      presented_ = false;
-      return now;
-    }
-    still_until_ = std::min(horizon, machine_.vga().picture_steady_until(now));
-    return still_until_;
-  }
-  void stir() { still_until_ = 0; }
-
- private:
-  // Draws the rows of picture_ that look different from the canvas
+  // Draws the rows of `p` that look different from the canvas
   // (host/changed_rows.h); true if any did.
-  bool draw() {
-    presented_ = true;
-    const pc::Picture& p = picture_;
+  bool draw(const pc::Picture& p) {
     if (!shown_.take(p, false)) return false;
     const std::vector<bool>& rows = shown_.rows();
     const auto first = static_cast<std::size_t>(std::find(rows.begin(), rows.end(), true) - rows.begin());
@@ -200,11 +170,8 @@ class FrameView {
     return true;
   }
 
-  pc::Machine& machine_;
-  pc::Picture picture_;
-  bool presented_ = false;     // picture_ has been given to draw()
-  bool unchanged_ = false;     // the last frame looked at was like the one before
-  pc::Nanos still_until_ = 0;  // frames before this are like the one shown
+
+ private:
   ShownPicture shown_;  // what the canvas shows
   std::vector<std::uint8_t> rgba_;
 };
@@ -321,7 +288,10 @@ class PageSound {
 class PageRun {
  public:
   explicit PageRun(Session& session)
-      : machine_(session.machine()), frames_(machine_), keys_(machine_), sound_(machine_.speaker()) {
+      : machine_(session.machine()),
+        frames_(machine_, [this](const pc::Picture& picture) { return canvas_.draw(picture); }),
+        keys_(machine_),
+        sound_(machine_.speaker()) {
     source_ = machine_.scheduler().add_source([this] { tick(); });
   }
 
@@ -406,6 +376,7 @@ class PageRun {
 
   pc::Machine& machine_;
   Pacer pacer_;
+  Canvas canvas_;
   FrameView frames_;
   KeyEntry keys_;
   PageSound sound_;

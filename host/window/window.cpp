@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/frame_view.h"
 #include "host/headless.h"
 #include "host/session.h"
 #include "host/window/audio_output.h"
@@ -197,68 +198,21 @@ class KeyEntry {
   bool break_requested_ = false;
 };
 
-// The frames in the window: each frame the adapter finishes is drawn at
-// once, if it differs from the one shown. Setting BRELK_FRAME_LOG=FILE in
-// the environment writes the virtual time (ns) of each new picture drawn to
-// FILE, one a line (redraws of the picture shown, after the window changed,
-// are not listed).
-//
-// A still screen: when the frame just shown was like the one before and
-// the program goes idle, the picture the adapter holds then is the picture
-// of every frame up to the idle horizon (Machine::idle_horizon). Those
-// frames need neither a look nor a wake-up of their own: the pacing sleeps
-// over them to the horizon, and they pass by without a scan.
-class FrameView {
+// The pictures in the window, drawn by the presenter. Setting
+// BRELK_FRAME_LOG=FILE in the environment writes the virtual time (ns) of
+// each new picture drawn to FILE, one a line (redraws of the picture shown,
+// after the window changed, are not listed). Which frames are drawn, and
+// which pass by unseen on a still screen, host::FrameView decides.
+class WindowPictures {
  public:
-  FrameView(pc::Machine& machine, SDL_Window* window, std::ostream& err)
-      : machine_(machine), presenter_(window), err_(err), report_first_frame_(report_first_frame()) {
+  WindowPictures(SDL_Window* window, std::ostream& err)
+      : presenter_(window), err_(err), report_first_frame_(report_first_frame()) {
     if (const char* log = std::getenv("BRELK_FRAME_LOG"); log && *log) log_.open(log, std::ios::trunc);
   }
 
-  // Draws the picture on the monitor at `now` if it changed; true if drawn.
-  bool show(pc::Nanos now) {
-    if (still_at(now)) return false;
-    // A picture as it was needs no look from the presenter: it has it already.
-    if (!machine_.vga().scan_out(now, picture_) && presented_) {
-      unchanged_ = true;
-      return false;
-    }
-    unchanged_ = false;
-    const bool drawn = draw();
-    if (drawn && log_.is_open()) log_ << now << '\n' << std::flush;
-    return drawn;
-  }
-  // A frame at `now` that is known to look like the one shown.
-  bool still_at(pc::Nanos now) const { return now < still_until_; }
-  // The program idles from `now` with nothing but frame ends before
-  // `horizon`: until when the frames are like the one shown (`now` if they
-  // may not be). Looks only when the last frame was unchanged.
-  pc::Nanos still_until(pc::Nanos now, pc::Nanos horizon) {
-    if (still_at(now)) return still_until_;
-    if (!unchanged_ || horizon <= now) return now;
-    if (machine_.vga().scan_out(now, picture_)) {
-      // Something changed since that frame: the next frame shows it.
-      unchanged_ = false;
-      presented_ = false;
-      return now;
-    }
-    still_until_ = std::min(horizon, machine_.vga().picture_steady_until(now));
-    return still_until_;
-  }
-  // Something other than a frame end is about to happen before the
-  // horizon (a key enters, the tick came forward): frames are looked at again.
-  void stir() { still_until_ = 0; }
-  // The window needs a full redraw (resized, exposed, fullscreen): of the picture shown last.
-  void redraw() {
-    presenter_.invalidate();
-    draw();
-  }
-  void set_launched(Clock::time_point launched) { launched_ = launched; }
-
- private:
-  bool draw() {
-    presented_ = true;
-    const bool drawn = presenter_.present(picture_);
+  // Shows `picture` if it differs from the one shown; true if drawn.
+  bool present(const pc::Picture& picture) {
+    const bool drawn = presenter_.present(picture);
     if (!drawn) return false;
     if (report_first_frame_ && !first_frame_reported_) {
       first_frame_reported_ = true;
@@ -267,17 +221,20 @@ class FrameView {
     }
     return true;
   }
+  // A new picture was drawn for the frame at `now`.
+  void drawn(pc::Nanos now) {
+    if (log_.is_open()) log_ << now << '\n' << std::flush;
+  }
+  // The window needs a full redraw (resized, exposed, fullscreen).
+  void invalidate() { presenter_.invalidate(); }
+  void set_launched(Clock::time_point launched) { launched_ = launched; }
 
-  pc::Machine& machine_;
+ private:
   Presenter presenter_;
   std::ostream& err_;
   const bool report_first_frame_;
   bool first_frame_reported_ = false;
   Clock::time_point launched_{};
-  pc::Picture picture_;
-  bool presented_ = false;        // picture_ has been given to the presenter
-  bool unchanged_ = false;        // the last frame looked at was like the one before
-  pc::Nanos still_until_ = 0;     // frames before this are like the one shown
   std::ofstream log_;
 };
 
@@ -292,7 +249,8 @@ class WindowRun {
         gone_(gone),
         wait_(window),
         pacer_(wait_),
-        frames_(machine_, window, err),
+        pictures_(window, err),
+        frames_(machine_, [this](const pc::Picture& picture) { return pictures_.present(picture); }),
         keys_(machine_, recorder),
         sound_(std::move(audio), err),
         keep_timeline_(keep_timeline),
@@ -303,13 +261,13 @@ class WindowRun {
   // Virtual time 0 is now; the first tick follows after one period, the
   // first frame as the adapter finishes it.
   void start(Clock::time_point launched) {
-    frames_.set_launched(launched);
+    pictures_.set_launched(launched);
     pacer_.anchor(machine_.now());
     machine_.scheduler().schedule(source_, (machine_.now() / kTickNs + 1) * kTickNs);
     machine_.set_idle_hook([this](pc::Nanos until) { idle_until(until); });
     frame_listener_ = machine_.add_frame_listener([this] { frame_ended(); });
     sound_.start();
-    frames_.show(machine_.now());  // the screen at power-on, until the first frame is done
+    show(machine_.now());  // the screen at power-on, until the first frame is done
   }
 
   void finish() {
@@ -401,8 +359,21 @@ class WindowRun {
     presses_.clear();
     if (paced_) hold(now);
     if (closed_) return;
-    if (frames_.show(now) && wait_.events_waiting()) events_due_ = true;
+    if (show(now) && wait_.events_waiting()) events_due_ = true;
     service(now);  // enters the keys taken while waiting, too
+  }
+
+  // Draws the frame at `now` if it changed; true if drawn.
+  bool show(pc::Nanos now) {
+    const bool drawn = frames_.show(now);
+    if (drawn) pictures_.drawn(now);
+    return drawn;
+  }
+
+  // The window needs a full redraw (resized, exposed, fullscreen): of the picture shown last.
+  void redraw() {
+    pictures_.invalidate();
+    frames_.redraw();
   }
 
   // ---- The window's events ----
@@ -469,7 +440,7 @@ class WindowRun {
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_SHOWN:
-            frames_.redraw();
+            redraw();
             events_due_ = true;
             break;
           default:
@@ -508,7 +479,7 @@ class WindowRun {
     const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
-    frames_.redraw();
+    redraw();
     events_due_ = true;
   }
 
@@ -517,6 +488,7 @@ class WindowRun {
   WindowGone& gone_;
   EventWait wait_;
   Pacer pacer_;
+  WindowPictures pictures_;
   FrameView frames_;
   KeyInput input_;
   KeyEntry keys_;
