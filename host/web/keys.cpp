@@ -112,43 +112,6 @@ constexpr std::pair<std::string_view, PcKey> kCodeKeys[] = {
     {"NumpadComma", PcKey::kPadPeriod},
 };
 
-// Keys of the main block whose press types a character from the player's layout.
-bool types_text(PcKey key) {
-  switch (key) {
-    case PcKey::kBackquote: case PcKey::k1: case PcKey::k2: case PcKey::k3: case PcKey::k4:
-    case PcKey::k5: case PcKey::k6: case PcKey::k7: case PcKey::k8: case PcKey::k9:
-    case PcKey::k0: case PcKey::kMinus: case PcKey::kEquals:
-    case PcKey::kQ: case PcKey::kW: case PcKey::kE: case PcKey::kR: case PcKey::kT:
-    case PcKey::kY: case PcKey::kU: case PcKey::kI: case PcKey::kO: case PcKey::kP:
-    case PcKey::kLeftBracket: case PcKey::kRightBracket: case PcKey::kBackslash:
-    case PcKey::kA: case PcKey::kS: case PcKey::kD: case PcKey::kF: case PcKey::kG:
-    case PcKey::kH: case PcKey::kJ: case PcKey::kK: case PcKey::kL:
-    case PcKey::kSemicolon: case PcKey::kQuote:
-    case PcKey::kZ: case PcKey::kX: case PcKey::kC: case PcKey::kV: case PcKey::kB:
-    case PcKey::kN: case PcKey::kM: case PcKey::kComma: case PcKey::kPeriod: case PcKey::kSlash:
-    case PcKey::kSpace:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// The one code point of `text`, or nothing if it is empty, longer or not UTF-8
-// (KeyboardEvent.key names a key that types nothing: "Dead", "Unidentified").
-std::optional<char32_t> single_code_point(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  const auto b0 = static_cast<unsigned char>(text[0]);
-  const std::size_t length = b0 < 0x80 ? 1 : b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 0;
-  if (length == 0 || text.size() != length) return std::nullopt;
-  char32_t c = length == 1 ? b0 : b0 & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if ((b & 0xC0) != 0x80) return std::nullopt;
-    c = c << 6 | (b & 0x3F);
-  }
-  return c;
-}
-
 }  // namespace
 
 std::optional<pc::PcKey> pc_key_for_code(std::string_view code) {
@@ -167,13 +130,9 @@ std::optional<KeyPress> key_press_for(const PageKey& event) {
   press.mods.alt = event.alt && !event.alt_graph;
   // AltGr types characters on many layouts: its text counts like that of an
   // unmodified key.
-  if (types_text(*key) && !press.mods.ctrl && !press.mods.alt) {
+  if (types_text(*key, press.mods.ctrl, press.mods.alt)) {
     if (const auto c = single_code_point(event.text)) {
-      if (const auto typed = pc::key_for_char(*c)) {
-        KeyPress text_press{typed->key, {}};
-        text_press.mods.shift = typed->shift;
-        return text_press;
-      }
+      if (const auto typed = press_for_char(*c)) return typed;
     }
   }
   return press;

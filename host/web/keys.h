@@ -1,15 +1,14 @@
-// Keys from the page to the PC's US 101-key keyboard, as the window takes
-// them from SDL (host/window/key_input.h): a key that types a character
-// (the main block, unmodified or with Shift or AltGr) is pressed on the US
-// key that types the character the player's own layout gave
-// (KeyboardEvent.key); everything else (Esc, the function keys, the grey
-// keys, the keypad, keys held with Ctrl or Alt), and a character the US
+// Keys from the page to the PC's US 101-key keyboard, by the rule the window
+// takes them from SDL by (host/typed_key.h): a key that types a character is
+// pressed on the US key that types the character the player's own layout
+// gave (KeyboardEvent.key); everything else, and a character the US
 // keyboard cannot type, comes from the key's position (KeyboardEvent.code).
 #pragma once
 
 #include <optional>
 #include <string_view>
 
+#include "host/typed_key.h"
 #include "pc/keyboard.h"
 
 namespace host::web {
@@ -29,12 +28,8 @@ struct PageKey {
   bool alt_graph = false;  // the layout's AltGr is held (it may report Ctrl and Alt too)
 };
 
-struct KeyPress {
-  pc::PcKey key;
-  pc::Modifiers mods;  // Shift, Ctrl and Alt; the lock keys are the PC's own
-};
-
 // The press for one key event, or nothing for keys the PC does not have.
+// Its lock keys' state is left to the PC's own.
 std::optional<KeyPress> key_press_for(const PageKey& event);
 
 }  // namespace host::web

@@ -27,7 +27,9 @@
 #include "host/changed_rows.h"
 #include "host/frame_view.h"
 #include "host/headless.h"
+#include "host/key_entry.h"
 #include "host/options.h"
+#include "host/pacing.h"
 #include "host/program.h"
 #include "host/session.h"
 #include "host/square_wave.h"
@@ -80,24 +82,13 @@ constexpr int kShift = 1, kCtrl = 2, kAlt = 4, kAltGraph = 8;
 constexpr const char* kGameFolder = "/game";  // the PC's current directory, in the page's file system
 constexpr const char* kLevelScriptUrl = "data/lev1.dat";
 
-// The pacing tick's period while the program works, and while it idles
-// (the idle hook and the frames hold time then): the window's.
-constexpr pc::Nanos kTickNs = 4 * pc::kNanosPerMilli;
-constexpr pc::Nanos kIdleTickNs = 50 * pc::kNanosPerMilli;
-// Further behind than this, the page's clock is not chased.
-constexpr double kMaxLagMs = 250;
 // A program that works without a pause still returns to the browser this
 // often, so that the page draws and takes input.
 constexpr double kMaxBusyMs = 16;
 
-// Sound is rendered every other tick; while the speaker sounds, the idle
-// tick comes that often too.
-constexpr pc::Nanos kSoundPeriodNs = 8 * pc::kNanosPerMilli;
 // After this long without a sound the page's sound stops.
 constexpr pc::Nanos kSoundIdleNs = 2'000 * pc::kNanosPerMilli;
 constexpr std::int16_t kAmplitude = 5'000;  // the window's volume
-
-pc::Nanos whole_ms(pc::Nanos t) { return (t + pc::kNanosPerMilli - 1) / pc::kNanosPerMilli * pc::kNanosPerMilli; }
 
 // Virtual time held to the page's clock: a virtual moment is reached when
 // the page's clock has gone as far since the anchor.
@@ -117,7 +108,7 @@ class Pacer {
   void hold(pc::Nanos now) {
     const double wall = emscripten_get_now();
     double target = wall_for(now);
-    if (wall - target > kMaxLagMs) {
+    if (wall - target > static_cast<double>(kMaxLagNs) / 1e6) {
       anchor(now);
       target = wall_anchor_;
     }
@@ -174,54 +165,6 @@ class Canvas {
  private:
   ShownPicture shown_;  // what the canvas shows
   std::vector<std::uint8_t> rgba_;
-};
-
-// The player's keys on their way into the machine: each enters at a whole
-// millisecond of virtual time, held back by an event of its own when the
-// clock is past one, as in the window.
-class KeyEntry {
- public:
-  explicit KeyEntry(pc::Machine& machine) : machine_(machine) {
-    source_ = machine_.scheduler().add_source([this] { enter_held(); });
-  }
-  void cancel() { machine_.scheduler().cancel(source_); }
-
-  void enter(pc::Nanos now, const std::vector<KeyPress>& presses) {
-    for (const KeyPress& press : presses) {
-      if (now % pc::kNanosPerMilli == 0 && held_.empty()) {
-        enter_key(press);
-      } else {
-        held_.push_back(press);
-        machine_.scheduler().schedule(source_, whole_ms(now));
-      }
-    }
-  }
-
- private:
-  void enter_key(const KeyPress& press) {
-    // The lock keys' state is the BIOS's.
-    pc::Modifiers mods = press.mods;
-    mods.caps_lock = machine_.keyboard().modifiers().caps_lock;
-    mods.num_lock = machine_.keyboard().modifiers().num_lock;
-    // While paused, a key that does not end the pause is not pressed.
-    if (machine_.keyboard().paused() && !pc::ends_pause(press.key, mods)) return;
-    machine_.press_key(press.key, mods);
-  }
-
-  void enter_held() {
-    const pc::Nanos now = machine_.now();
-    if (now % pc::kNanosPerMilli != 0) {
-      machine_.scheduler().schedule(source_, whole_ms(now));
-      return;
-    }
-    std::vector<KeyPress> presses;
-    presses.swap(held_);
-    for (const KeyPress& press : presses) enter_key(press);
-  }
-
-  pc::Machine& machine_;
-  pc::Scheduler::SourceId source_ = -1;
-  std::vector<KeyPress> held_;
 };
 
 // The speaker through the page's sound, following virtual time: each call
@@ -290,7 +233,7 @@ class PageRun {
   explicit PageRun(Session& session)
       : machine_(session.machine()),
         frames_(machine_, [this](const pc::Picture& picture) { return canvas_.draw(picture); }),
-        keys_(machine_),
+        keys_(machine_, KeyEntry::Form::kAsPressed),
         sound_(machine_.speaker()) {
     source_ = machine_.scheduler().add_source([this] { tick(); });
   }
@@ -328,8 +271,7 @@ class PageRun {
       sound_.feed(now);
       sound_at_ = now;
     }
-    const pc::Nanos period = !idle_since_tick_ ? kTickNs : sound_.playing() ? kSoundPeriodNs : kIdleTickNs;
-    machine_.scheduler().schedule(source_, whole_ms(now + period));
+    machine_.scheduler().schedule(source_, next_tick(now, idle_since_tick_, true, sound_.playing()));
     idle_since_tick_ = false;
   }
 

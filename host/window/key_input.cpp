@@ -1,5 +1,7 @@
 #include "host/window/key_input.h"
 
+#include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace host::window {
@@ -112,44 +114,6 @@ constexpr std::pair<SDL_Scancode, PcKey> kScancodeKeys[] = {
     {SDL_SCANCODE_KP_COMMA, PcKey::kPadPeriod},
 };
 
-// Keys of the main block whose press types a character: their text comes
-// by SDL_TEXTINPUT from the user's layout.
-bool types_text(PcKey key) {
-  switch (key) {
-    case PcKey::kBackquote: case PcKey::k1: case PcKey::k2: case PcKey::k3: case PcKey::k4:
-    case PcKey::k5: case PcKey::k6: case PcKey::k7: case PcKey::k8: case PcKey::k9:
-    case PcKey::k0: case PcKey::kMinus: case PcKey::kEquals:
-    case PcKey::kQ: case PcKey::kW: case PcKey::kE: case PcKey::kR: case PcKey::kT:
-    case PcKey::kY: case PcKey::kU: case PcKey::kI: case PcKey::kO: case PcKey::kP:
-    case PcKey::kLeftBracket: case PcKey::kRightBracket: case PcKey::kBackslash:
-    case PcKey::kA: case PcKey::kS: case PcKey::kD: case PcKey::kF: case PcKey::kG:
-    case PcKey::kH: case PcKey::kJ: case PcKey::kK: case PcKey::kL:
-    case PcKey::kSemicolon: case PcKey::kQuote:
-    case PcKey::kZ: case PcKey::kX: case PcKey::kC: case PcKey::kV: case PcKey::kB:
-    case PcKey::kN: case PcKey::kM: case PcKey::kComma: case PcKey::kPeriod: case PcKey::kSlash:
-    case PcKey::kSpace:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Decodes the next UTF-8 code point of `s` at `i`; malformed bytes give 0xFFFD.
-char32_t next_code_point(const char* s, std::size_t& i) {
-  const auto b0 = static_cast<unsigned char>(s[i++]);
-  if (b0 < 0x80) return b0;
-  int extra = b0 >= 0xF0 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC0 ? 1 : -1;
-  if (extra < 0) return 0xFFFD;
-  char32_t c = b0 & (0x3F >> extra);
-  for (; extra > 0; --extra) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if ((b & 0xC0) != 0x80) return 0xFFFD;
-    c = c << 6 | (b & 0x3F);
-    ++i;
-  }
-  return c;
-}
-
 }  // namespace
 
 std::optional<pc::PcKey> pc_key_for_scancode(SDL_Scancode scancode) {
@@ -178,8 +142,7 @@ bool KeyInput::feed(const SDL_Event& event, std::vector<KeyPress>& out) {
     const KeyPress press{*key, pc_modifiers(mod)};
     // Right Alt alone is AltGr on many layouts: it types characters, so its
     // text is awaited like that of an unmodified key.
-    const bool ctrl_or_left_alt = (mod & (KMOD_CTRL | KMOD_LALT)) != 0;
-    if (types_text(*key) && !ctrl_or_left_alt) {
+    if (types_text(*key, (mod & KMOD_CTRL) != 0, (mod & KMOD_LALT) != 0)) {
       pending_ = Pending::kFallback;
       fallback_ = press;
     } else {
@@ -194,12 +157,10 @@ bool KeyInput::feed(const SDL_Event& event, std::vector<KeyPress>& out) {
     const Pending pending = std::exchange(pending_, Pending::kNone);
     if (pending == Pending::kSwallowText) return true;
     bool pressed = false;
-    for (std::size_t i = 0; event.text.text[i] != '\0' && i < sizeof event.text.text;) {
-      const char32_t c = next_code_point(event.text.text, i);
-      if (const auto typed = pc::key_for_char(c)) {
-        pc::Modifiers mods;
-        mods.shift = typed->shift;
-        out.push_back(KeyPress{typed->key, mods});
+    const std::string_view text(event.text.text, strnlen(event.text.text, sizeof event.text.text));
+    for (std::size_t i = 0; i < text.size();) {
+      if (const auto typed = press_for_char(next_code_point(text, i))) {
+        out.push_back(*typed);
         pressed = true;
       }
     }

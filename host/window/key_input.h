@@ -1,9 +1,9 @@
-// Keys from SDL to the PC's US 101-key keyboard. Printable characters come
-// from what the user's own keyboard layout types (SDL_TEXTINPUT) and are
-// pressed on the US key that types that character; everything else (Esc, the
-// function keys, the grey keys, the keypad, and any key held with Ctrl or
-// Alt, for which no text arrives) comes from the key's position
-// (SDL_KEYDOWN scancode). Held keys repeat with SDL's key repeat, as the
+// Keys from SDL to the PC's US 101-key keyboard, by the rule of
+// host/typed_key.h: printable characters come from what the user's own
+// keyboard layout types (SDL_TEXTINPUT); everything else (Esc, the function
+// keys, the grey keys, the keypad, and any key held with Ctrl or Alt, for
+// which no text arrives) comes from the key's position (SDL_KEYDOWN
+// scancode). Held keys repeat with SDL's key repeat, as the
 // BIOS typematic would.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/typed_key.h"
 #include "pc/keyboard.h"
 
 namespace host::window {
@@ -23,17 +24,6 @@ std::optional<pc::PcKey> pc_key_for_scancode(SDL_Scancode scancode);
 
 // Modifier state of an SDL key event as the PC keyboard sees it.
 pc::Modifiers pc_modifiers(Uint16 sdl_mod);
-
-// One key press for the machine.
-struct KeyPress {
-  pc::PcKey key;
-  pc::Modifiers mods;
-  bool operator==(const KeyPress& other) const {
-    return key == other.key && mods.shift == other.mods.shift && mods.ctrl == other.mods.ctrl &&
-           mods.alt == other.mods.alt && mods.caps_lock == other.mods.caps_lock &&
-           mods.num_lock == other.mods.num_lock;
-  }
-};
 
 // Turns a stream of SDL key and text events into key presses. A printable
 // key's SDL_KEYDOWN is held back until its SDL_TEXTINPUT arrives (normally

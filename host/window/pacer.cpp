@@ -2,11 +2,11 @@
 
 #include <thread>
 
+#include "host/pacing.h"
+
 namespace host::window {
 
 namespace {
-// Further behind than this, the wall clock is not chased.
-constexpr pc::Nanos kMaxLagNs = 250 * pc::kNanosPerMilli;
 // A wait that watched the window system this recently needs no new look.
 constexpr auto kFreshWatch = std::chrono::milliseconds(1);
 }  // namespace

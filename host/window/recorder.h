@@ -4,14 +4,7 @@
 // millisecond it entered.
 //
 // A key enters the machine exactly as the replay presses it: in its script
-// form (the key and the held Shift, Ctrl and Alt), with the lock keys' state
-// as the BIOS keeps it. A key whose own name gives another keystroke under
-// the BIOS's lock state than under the player's (a keypad digit with the
-// player's Num Lock on and the PC's off) enters as the nameable key that
-// gives the player's keystroke (Shift with the keypad digit), or the key
-// that types the same character; the lock keys themselves store no
-// keystroke and are not recorded. The Pause key stores none either, but
-// holds the program: it is recorded as `Pause` (with Ctrl as `Ctrl+Break`).
+// form (host/script_key.h), with the lock keys' state as the BIOS keeps it.
 #pragma once
 
 #include <filesystem>
@@ -25,11 +18,6 @@
 #include "pc/time.h"
 
 namespace host::window {
-
-// The script key that gives the machine what `key` with `mods` would, with
-// `locks` the BIOS's Caps Lock and Num Lock state; nothing if no
-// keystroke, break or pause comes of it.
-std::optional<ScriptKey> script_key_for(pc::PcKey key, const pc::Modifiers& mods, const pc::Modifiers& locks);
 
 class Recorder {
  public:

@@ -15,6 +15,8 @@
 
 #include "host/frame_view.h"
 #include "host/headless.h"
+#include "host/key_entry.h"
+#include "host/pacing.h"
 #include "host/session.h"
 #include "host/window/audio_output.h"
 #include "host/window/display_check.h"
@@ -38,12 +40,6 @@ constexpr const char* kTitle = "BRELK ATTACK";
 constexpr int kDefaultWidth = 960;
 constexpr int kDefaultHeight = 720;
 
-constexpr pc::Nanos kTickNs = 4 * pc::kNanosPerMilli;  // the pacing source's period while the program works
-// While the program idles (polling, halted, in a delay), the machine's idle
-// hook and the frames hold virtual time to the wall clock, and the tick is
-// needed only for sound, signals and the window's events: without sound it
-// comes this often.
-constexpr pc::Nanos kIdleTickNs = 50 * pc::kNanosPerMilli;
 // How far virtual time may run ahead of the wall clock at an idle jump:
 // not at all, so that the event the jump goes to (a frame, the tick) finds
 // the wall clock there and needs no second wait.
@@ -54,9 +50,6 @@ constexpr pc::Nanos kAheadNs = 0;
 // another way); where the wait cannot watch the window system, on every
 // tick.
 constexpr pc::Nanos kEventPeriodNs = 50 * pc::kNanosPerMilli;
-// Sound is queued every other tick: often enough for the sound queue,
-// rarely enough to cost little.
-constexpr pc::Nanos kAudioPeriodNs = 8 * pc::kNanosPerMilli;
 constexpr auto kCloseGrace = std::chrono::seconds(10);
 
 std::atomic<int> g_signals{0};
@@ -106,95 +99,43 @@ bool report_first_frame() {
   return v && *v && std::string(v) != "0";
 }
 
-// Times at which keys enter the machine are whole milliseconds, as the
-// recording writes them, so that a replay enters them at the same moment.
-pc::Nanos whole_ms(pc::Nanos t) { return (t + pc::kNanosPerMilli - 1) / pc::kNanosPerMilli * pc::kNanosPerMilli; }
-
-// The player's keys on their way into the machine: each enters at a whole
-// millisecond of virtual time (held back by an event of its own when a
-// handler has carried the clock past one) and is recorded as it enters.
-// The break that closing the window and the terminal's signals send takes
-// the same way, after the keys taken before it.
-class KeyEntry {
+// The player's keys on their way into the machine (host::KeyEntry), each
+// recorded as it enters. The break that closing the window and the
+// terminal's signals send takes the same way, after the keys taken before it.
+class WindowKeys {
  public:
-  KeyEntry(pc::Machine& machine, Recorder& recorder) : machine_(machine), recorder_(recorder) {
-    source_ = machine_.scheduler().add_source([this] { enter_held(); });
-  }
-  void cancel() { machine_.scheduler().cancel(source_); }
+  WindowKeys(pc::Machine& machine, Recorder& recorder)
+      : machine_(machine),
+        entry_(machine, KeyEntry::Form::kAsReplayed,
+               [&recorder](pc::Nanos at, const ScriptKey& key) { recorder.key(at, key); }) {}
+  void cancel() { entry_.cancel(); }
 
   // The keys taken at `now` enter now, or at the next whole millisecond.
-  void enter(pc::Nanos now, const std::vector<KeyPress>& presses) {
-    for (const KeyPress& press : presses) enter_or_hold(now, Entry{press, false});
-  }
+  void enter(pc::Nanos now, const std::vector<KeyPress>& presses) { entry_.enter(now, presses); }
 
   // The way out, as closing the window and the terminal's signals take it:
   // the control break, which ends the program however it is paused.
   void control_break(pc::Nanos now) {
-    pc::Modifiers ctrl;
-    ctrl.ctrl = true;
-    enter_or_hold(now, Entry{KeyPress{pc::PcKey::kPause, ctrl}, true});
+    entry_.then(now, [this](pc::Nanos at) {
+      pc::Modifiers ctrl;
+      ctrl.ctrl = true;
+      const KeyPress brk{pc::PcKey::kPause, ctrl};
+      // While the PC is paused the BIOS's pause loop takes a key before its
+      // break check: Ctrl+Break only ends the pause and is thrown away. The
+      // way out ends the pause with one Ctrl+Break and breaks with a second;
+      // both are recorded, so that a replay leaves the same way.
+      if (machine_.keyboard().paused()) entry_.press(at, brk);
+      entry_.press(at, brk);
+    });
     break_requested_ = true;
   }
 
-  bool break_requested() const { return break_requested_; }
+  // The way out was taken, or the player's Ctrl+Break entered.
+  bool break_requested() const { return break_requested_ || entry_.break_entered(); }
 
  private:
-  struct Entry {
-    KeyPress press;
-    bool leaving;  // the break of the way out
-  };
-
-  void enter_or_hold(pc::Nanos now, const Entry& entry) {
-    if (now % pc::kNanosPerMilli == 0 && held_.empty()) {
-      enter_one(now, entry);
-      return;
-    }
-    held_.push_back(entry);
-    machine_.scheduler().schedule(source_, whole_ms(now));
-  }
-
-  void enter_one(pc::Nanos now, const Entry& entry) {
-    // While the PC is paused the BIOS's pause loop takes a key before its
-    // break check: Ctrl+Break only ends the pause and is thrown away. The
-    // way out ends the pause with one Ctrl+Break and breaks with a second;
-    // both are recorded, so that a replay leaves the same way.
-    if (entry.leaving && machine_.keyboard().paused()) enter_key(now, entry.press);
-    enter_key(now, entry.press);
-  }
-
-  // A key enters the machine as a replay of the recording enters it.
-  void enter_key(pc::Nanos now, const KeyPress& press) {
-    const pc::Modifiers locks = machine_.keyboard().modifiers();
-    const auto key = script_key_for(press.key, press.mods, locks);
-    if (!key) return;
-    pc::Modifiers mods = key->mods;
-    mods.caps_lock = locks.caps_lock;
-    mods.num_lock = locks.num_lock;
-    const bool paused = machine_.keyboard().paused();
-    // A key that does nothing while paused (Pause again, the window's own
-    // Pause when the player has paused already) is neither pressed nor
-    // recorded; one that ends the pause is thrown away by the BIOS.
-    if (paused && !pc::ends_pause(key->key, mods)) return;
-    if (!paused && pc::is_control_break(key->key, mods)) break_requested_ = true;
-    recorder_.key(now, *key);
-    machine_.press_key(key->key, mods);
-  }
-
-  void enter_held() {
-    const pc::Nanos now = machine_.now();
-    if (now % pc::kNanosPerMilli != 0) {
-      machine_.scheduler().schedule(source_, whole_ms(now));
-      return;
-    }
-    std::vector<Entry> entries;
-    entries.swap(held_);
-    for (const Entry& entry : entries) enter_one(now, entry);
-  }
-
   pc::Machine& machine_;
-  Recorder& recorder_;
-  pc::Scheduler::SourceId source_ = -1;
-  std::vector<Entry> held_;
+  KeyEntry entry_;
   bool break_requested_ = false;
 };
 
@@ -300,7 +241,7 @@ class WindowRun {
     // Destroyed from outside: a request on it failed, or its DestroyNotify came.
     if (!closed_ && gone_.gone()) close_window(now);
     if (!closed_) enter_keys(now);
-    if (now - audio_at_ >= kAudioPeriodNs) {
+    if (now - audio_at_ >= kSoundPeriodNs) {
       sound_.feed(now, now - audio_at_, machine_.speaker().timeline());
       audio_at_ = now;
       if (!keep_timeline_) machine_.speaker().discard_before(now);
@@ -308,15 +249,8 @@ class WindowRun {
     if (closed_ && Clock::now() - closed_at_ > kCloseGrace) {
       Session::stop(kExitNoWindow, "stopped: the program did not end after its window was closed");
     }
-    machine_.scheduler().schedule(source_, next_tick(now));
+    machine_.scheduler().schedule(source_, next_tick(now, idle_since_tick_, paced_, sound_.open()));
     idle_since_tick_ = false;
-  }
-
-  // The next tick: one period on while the program works; while it idles,
-  // sooner while sound plays (it is queued every 8 ms).
-  pc::Nanos next_tick(pc::Nanos now) const {
-    if (!idle_since_tick_ || !paced_) return whole_ms(now + kTickNs);
-    return whole_ms(now + (sound_.open() ? kAudioPeriodNs : kIdleTickNs));
   }
 
   // Waits for the wall clock to reach `now`, taking the window's events if
@@ -491,7 +425,7 @@ class WindowRun {
   WindowPictures pictures_;
   FrameView frames_;
   KeyInput input_;
-  KeyEntry keys_;
+  WindowKeys keys_;
   SoundFeed sound_;
   const bool keep_timeline_;
   const bool pause_on_focus_loss_;  // no script's keys play

@@ -9,7 +9,7 @@
 namespace {
 
 using host::window::KeyInput;
-using host::window::KeyPress;
+using host::KeyPress;
 using pc::PcKey;
 
 SDL_Event key_down(SDL_Scancode scancode, Uint16 mod = KMOD_NONE) {
