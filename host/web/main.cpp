@@ -26,6 +26,7 @@
 
 #include "host/changed_rows.h"
 #include "host/frame_view.h"
+#include "host/front_end_sound.h"
 #include "host/headless.h"
 #include "host/key_entry.h"
 #include "host/options.h"
@@ -86,9 +87,6 @@ constexpr const char* kLevelScriptUrl = "data/lev1.dat";
 // often, so that the page draws and takes input.
 constexpr double kMaxBusyMs = 16;
 
-// After this long without a sound the page's sound stops.
-constexpr pc::Nanos kSoundIdleNs = 2'000 * pc::kNanosPerMilli;
-constexpr std::int16_t kAmplitude = 5'000;  // the window's volume
 
 // Virtual time held to the page's clock: a virtual moment is reached when
 // the page's clock has gone as far since the anchor.
@@ -181,7 +179,7 @@ class PageSound {
     if (!wave_) {
       const int rate = web_sound_rate();
       if (rate <= 0) return;  // the timeline is kept until the sound starts
-      wave_.emplace(rate, kAmplitude);
+      wave_.emplace(rate, kSpeakerAmplitude);
       // The wave is brought to now, unheard, so that its phase is the
       // timeline's. The page's sound has just started: it stops after a
       // while of silence, as after any sound.
@@ -191,19 +189,17 @@ class PageSound {
     }
     render(now);
     if (samples_.empty()) return;
-    const bool silent = std::all_of(samples_.begin(), samples_.end(), [](std::int16_t v) { return v == 0; });
-    if (silent) {
-      silent_ns_ += static_cast<pc::Nanos>(samples_.size()) * pc::kNanosPerSecond / wave_->sample_rate_hz();
-      if (!playing_) return;
-      if (silent_ns_ >= kSoundIdleNs) {
-        // What is queued is silence too: nothing is cut off.
+    const pc::Nanos duration = static_cast<pc::Nanos>(samples_.size()) * pc::kNanosPerSecond / wave_->sample_rate_hz();
+    switch (silence_.next(all_silent(samples_), duration, playing_)) {
+      case SilenceWatch::Verdict::kSkip:
+        return;
+      case SilenceWatch::Verdict::kStop:
         playing_ = false;
         web_sound_pause();
         return;
-      }
-    } else {
-      silent_ns_ = 0;
-      playing_ = true;
+      case SilenceWatch::Verdict::kPlay:
+        playing_ = true;
+        break;
     }
     web_sound_queue(samples_.data(), static_cast<int>(samples_.size()));
   }
@@ -222,7 +218,7 @@ class PageSound {
   pc::Speaker& speaker_;
   std::optional<SquareWave> wave_;
   std::vector<std::int16_t> samples_;
-  pc::Nanos silent_ns_ = 0;  // how long the speaker has been silent
+  SilenceWatch silence_;
   bool playing_ = false;
 };
 

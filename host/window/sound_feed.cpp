@@ -1,6 +1,5 @@
 #include "host/window/sound_feed.h"
 
-#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -9,19 +8,16 @@ namespace host::window {
 namespace {
 
 constexpr const char* kPrefix = "brelk-attack: ";
-// After this long without a sound the device is closed.
-constexpr pc::Nanos kAudioIdleNs = 2'000 * pc::kNanosPerMilli;
 // The sound queue, in samples: topped up to the target when it runs low,
 // emptied when it holds more than the most latency allowed.
 constexpr std::size_t kAudioTarget = kAudioRateHz * 25 / 1000;
 constexpr std::size_t kAudioLow = kAudioRateHz * 6 / 1000;
 constexpr std::size_t kAudioHigh = kAudioRateHz * 45 / 1000;
-constexpr std::int16_t kAmplitude = 5'000;  // a moderate volume for a square wave
 
 }  // namespace
 
 SoundFeed::SoundFeed(std::unique_ptr<AudioOutput> audio, std::ostream& err)
-    : audio_(std::move(audio)), err_(err), enabled_(audio_ != nullptr), wave_(kAudioRateHz, kAmplitude) {}
+    : audio_(std::move(audio)), err_(err), enabled_(audio_ != nullptr), wave_(kAudioRateHz, kSpeakerAmplitude) {}
 
 void SoundFeed::start() {
   if (!audio_) return;
@@ -58,19 +54,17 @@ void SoundFeed::feed(pc::Nanos now, pc::Nanos period, const std::vector<pc::Spea
   if (count <= 0) return;
   samples_.resize(static_cast<std::size_t>(count));
   wave_.render(timeline, samples_.data(), samples_.size());
-  const bool silent = std::all_of(samples_.begin(), samples_.end(), [](std::int16_t v) { return v == 0; });
-  if (silent) {
-    silent_ns_ += period;
-    if (!audio_) return;
-    if (silent_ns_ >= kAudioIdleNs) {
-      // What is queued is silence too: nothing is cut off.
+  switch (silence_.next(all_silent(samples_), period, audio_ != nullptr)) {
+    case SilenceWatch::Verdict::kSkip:
+      return;
+    case SilenceWatch::Verdict::kStop:
+      // The device is closed: its thread sleeps until the next sound.
       audio_->stop();
       audio_.reset();
       return;
-    }
-  } else {
-    silent_ns_ = 0;
-    if (!audio_ && !reopen()) return;
+    case SilenceWatch::Verdict::kPlay:
+      if (!audio_ && !reopen()) return;
+      break;
   }
   const std::size_t level = audio_->queued();
   if (level + samples_.size() > kAudioHigh) {

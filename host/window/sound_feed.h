@@ -12,6 +12,7 @@
 #include <ostream>
 #include <vector>
 
+#include "host/front_end_sound.h"
 #include "host/square_wave.h"
 #include "host/window/audio_output.h"
 #include "pc/speaker.h"
@@ -44,7 +45,7 @@ class SoundFeed {
   std::unique_ptr<AudioOutput> audio_;
   std::ostream& err_;
   bool enabled_;
-  pc::Nanos silent_ns_ = 0;  // how long the speaker has been silent
+  SilenceWatch silence_;
   SquareWave wave_;
   std::vector<std::int16_t> samples_;
 };
