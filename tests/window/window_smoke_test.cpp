@@ -76,9 +76,11 @@ class WindowOnXvfb : public ::testing::Test {
     child_ = std::make_unique<Child>(host_args(program, extra), all, dir_, unset);
   }
 
-  // Waits until the window is on the display.
+  // Waits until the window is on the display. A loaded machine (the suite
+  // runs a test per core) has taken more than 10 s to show one; the wait
+  // ends as soon as the window is there, so a long limit costs nothing.
   bool wait_for_window() {
-    for (auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline;) {
+    for (auto deadline = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < deadline;) {
       if (window_test::xdotool(display_->name(), std::string("search --onlyvisible --name ") + kTitle)) return true;
       std::this_thread::sleep_for(50ms);
     }
