@@ -320,6 +320,49 @@ mergeInto(LibraryManager.library, {
     if (Web.audio && Web.audio.state === 'running') Web.audio.suspend();
   },
 
+  web_query: function(name, value, valueSize) {
+    const found = new URLSearchParams(location.search).get(UTF8ToString(name));
+    if (found === null || lengthBytesUTF8(found) >= valueSize) return -1;
+    return stringToUTF8(found, value, valueSize);
+  },
+
+  // A replay's end (?keys=URL): window.brelkReplay holds its exit code, the
+  // virtual time it reached, the page's time the program ran and the time
+  // since the page's start (ms), and every file it left in `folder` (the frame trace, the sound,
+  // the shots, stdout.txt, stderr.txt, exit-code.txt; the game folder as
+  // game/...) by path, as bytes; base64(path) gives one as base64 text, for
+  // a driver that reads it through the DevTools protocol.
+  web_replay_ended__deps: ['$FS', '$Web'],
+  web_replay_ended: function(exitCode, folder, virtualMs, runMs) {
+    const root = UTF8ToString(folder);
+    const files = {};
+    const walk = function(dir, prefix) {
+      for (const name of FS.readdir(dir)) {
+        if (name === '.' || name === '..') continue;
+        const full = dir + '/' + name;
+        if (FS.isDir(FS.stat(full).mode)) walk(full, prefix + name + '/');
+        else files[prefix + name] = FS.readFile(full);
+      }
+    };
+    walk(root, '');
+    window.brelkReplay = {
+      exitCode: exitCode,
+      virtualMs: virtualMs,
+      runMs: runMs,
+      pageMs: performance.now(),
+      files: files,
+      base64: function(path) {
+        const bytes = files[path];
+        let text = '';
+        for (let i = 0; i < bytes.length; i += 0x8000) {
+          text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+        }
+        return btoa(text);
+      },
+    };
+    if (Web.status) Web.say('Replay ended with exit code ' + exitCode + '.');
+  },
+
   web_program_ended__deps: ['$Web'],
   web_program_ended: function(exitCode, text) {
     const screen = UTF8ToString(text);

@@ -12,13 +12,24 @@
 // screen costs no wake-up per frame; keys enter at whole milliseconds of
 // virtual time, as in the window; the speaker plays through Web Audio from
 // the player's first key on.
+//
+// With `?keys=URL&turbo=1` the page replays that key script instead, as the
+// headless runner does (host/session.h): as fast as possible in virtual
+// time, in a fresh game folder of its own (the shipped level script, and
+// `&settings=URL`, a NAME.settings file of NAME=VALUE lines, as its
+// SETTINGS.DAT), writing the frame trace, the speaker's WAV and the shots
+// into the page's file system, where the page hands them to a test driver
+// (window.brelkReplay, host/web/glue.js). Without turbo=1 the script plays
+// at the page's clock, shown as a game is.
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -72,6 +83,13 @@ void web_sound_pause();
 // (UTF-8; empty when it did not end in text mode): the page shows it with
 // a button to play again.
 void web_program_ended(int exit_code, const char* text);
+// The page address's query parameter `name` into the buffer: its length,
+// or -1 when the address has none (or it does not fit).
+int web_query(const char* name, char* value, int value_size);
+// A replay has ended with `exit_code`, leaving its files in `folder`: the
+// page hands them to the test driver, with the virtual time the replay
+// reached in `virtual_ms` and the page's time the program ran in `run_ms`.
+void web_replay_ended(int exit_code, const char* folder, double virtual_ms, double run_ms);
 }
 
 namespace host::web {
@@ -325,7 +343,124 @@ class PageRun {
   std::vector<KeyPress> presses_;
 };
 
+std::optional<std::string> query(const char* name) {
+  char value[2048];
+  const int n = web_query(name, value, sizeof value);
+  if (n < 0) return std::nullopt;
+  return std::string(value, static_cast<std::size_t>(n));
+}
+
+// A session's NAME.settings (NAME=VALUE lines, comments and blank lines
+// among them) as the game's SETTINGS.DAT: the lines alone, each ending in
+// CR LF, as the golden replays write it.
+std::string settings_file_text(const std::string& settings) {
+  std::istringstream lines(settings);
+  std::string text;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] != '#') text += line + "\r\n";
+  }
+  return text;
+}
+
+// The turbo replay's machine, run as fast as possible: the frame listener
+// returns to the browser every kTurboSliceMs of the page's clock, so that
+// the page stays alive; that costs the program no virtual time.
+constexpr double kTurboSliceMs = 50;
+
+constexpr const char* kReplayFolder = "/replay";  // the replay's working directory: trace, sound, shots
+constexpr const char* kReplayKeys = "/replay-input/session.keys";
+
+// What the runner leaves beside the replay's own files, as
+// scripts/compare-timelines keeps it: stdout.txt, stderr.txt and
+// exit-code.txt.
+void save_replay_end(const std::filesystem::path& work, int exit_code, const std::string& out, const std::string& err,
+                     double virtual_ms, double run_ms) {
+  std::cout << out;
+  std::cerr << err;
+  std::ofstream(work / "stdout.txt", std::ios::binary) << out;
+  std::ofstream(work / "stderr.txt", std::ios::binary) << err;
+  std::ofstream(work / "exit-code.txt", std::ios::binary) << exit_code << "\n";
+  web_replay_ended(exit_code, work.c_str(), virtual_ms, run_ms);
+}
+
+int fail_replay(const std::string& problem) {
+  save_replay_end(kReplayFolder, kExitBadArguments, "", "brelk-attack: " + problem + "\n", 0, 0);
+  return kExitBadArguments;
+}
+
+// Replays the key script at `keys_url` as the headless runner replays
+// `--headless --dir game --keys K --audio sound.wav --frame-trace frames.txt`
+// in a folder holding game/: the same files, output and exit code.
+int replay_script(const std::string& keys_url, bool turbo) {
+  web_page_start();
+  std::error_code ec;
+  const std::filesystem::path work = kReplayFolder;
+  const std::filesystem::path game = work / "game";
+  std::filesystem::create_directories(game, ec);
+  std::filesystem::create_directories(std::filesystem::path(kReplayKeys).parent_path(), ec);
+  if (ec) return fail_replay("cannot make the replay's folders: " + ec.message());
+
+  const std::string level_script = (game / "lev1.dat").string();
+  if (const int status = web_load_file(kLevelScriptUrl, level_script.c_str()); status != 0) {
+    std::cerr << "brelk-attack: cannot load " << kLevelScriptUrl << " (" << status << ")\n";
+  }
+  if (const int status = web_load_file(keys_url.c_str(), kReplayKeys); status != 0) {
+    return fail_replay("cannot load the key script " + keys_url + " (" + std::to_string(status) + ")");
+  }
+  if (const auto settings_url = query("settings")) {
+    const std::string fetched = (work.parent_path() / "replay-input" / "session.settings").string();
+    if (const int status = web_load_file(settings_url->c_str(), fetched.c_str()); status != 0) {
+      return fail_replay("cannot load the settings " + *settings_url + " (" + std::to_string(status) + ")");
+    }
+    std::ifstream in(fetched, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string dat = settings_file_text(text.str());
+    if (!dat.empty()) std::ofstream(game / "SETTINGS.DAT", std::ios::binary) << dat;
+  }
+
+  std::filesystem::current_path(work, ec);
+  if (ec) return fail_replay("cannot enter " + work.string() + ": " + ec.message());
+  Options options;
+  options.dir = "game";
+  options.keys = kReplayKeys;
+  options.audio = "sound.wav";
+  options.frame_trace = "frames.txt";
+  SessionSettings settings;
+  if (std::string problem = session_settings_for(options, settings); !problem.empty()) return fail_replay(problem);
+
+  std::ostringstream out, err;
+  int exit_code = 0;
+  double virtual_ms = 0;
+  const double started = emscripten_get_now();
+  {
+    Session session(std::move(settings), out, err);
+    pc::Machine& machine = session.machine();
+    if (turbo) {
+      double slice_from = emscripten_get_now();
+      const int listener = machine.add_frame_listener([&slice_from] {
+        if (emscripten_get_now() - slice_from < kTurboSliceMs) return;
+        web_wait(0, 0);
+        slice_from = emscripten_get_now();
+      });
+      exit_code = session.run(&brelk::main);
+      machine.remove_frame_listener(listener);
+    } else {
+      PageRun run(session);
+      run.start();
+      exit_code = session.run(&brelk::main);
+      run.finish();
+    }
+    virtual_ms = static_cast<double>(machine.now()) / 1e6;
+  }
+  const double run_ms = emscripten_get_now() - started;
+  save_replay_end(work, exit_code, out.str(), err.str(), virtual_ms, run_ms);
+  return exit_code;
+}
+
 int run_page() {
+  if (const auto keys = query("keys")) return replay_script(*keys, query("turbo") == "1");
   web_page_start();
 
   // The game folder, kept in the browser's storage, is given the shipped
