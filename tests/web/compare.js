@@ -8,7 +8,9 @@
 // the session, the file and where it first differs (for a text file, such
 // as the frame trace, the first differing line of both), and the command
 // exits with 1. Prints, per session, how much faster than real time the
-// page replayed it.
+// page replayed it. With BRELK_PACED=1 the page plays the sessions at its
+// clock instead (no turbo=1), as a player would watch them: the same files
+// are due, in the sessions' own time.
 // Run `npm ci` in tests/web first.
 //
 //   node tests/web/compare.js [NATIVE_BUILD] [SITE_DIR] [SESSION...]
@@ -95,7 +97,7 @@ async function runPage(browser, port, session, dir) {
   page.on('pageerror', (e) => errors.push(String(e.stack || e)));
   page.on('requestfailed', (r) => errors.push('request failed: ' + r.url()));
   try {
-    let query = `keys=golden/${session}.keys&turbo=1`;
+    let query = `keys=golden/${session}.keys` + (process.env.BRELK_PACED === '1' ? '' : '&turbo=1');
     if (fs.existsSync(path.join(golden, session + '.settings'))) query += `&settings=golden/${session}.settings`;
     await page.goto(`http://127.0.0.1:${port}/index.html?${query}`);
     await page.waitForFunction(() => window.brelkReplay !== undefined, {timeout: kReplayTimeoutMs, polling: 100});
