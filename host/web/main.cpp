@@ -373,11 +373,10 @@ constexpr const char* kReplayKeys = "/replay-input/session.keys";
 
 // What the runner leaves beside the replay's own files, as
 // scripts/compare-timelines keeps it: stdout.txt, stderr.txt and
-// exit-code.txt.
+// exit-code.txt. (The program's output is not echoed to the page's
+// console, where a driver takes an error line for a fault of the page.)
 void save_replay_end(const std::filesystem::path& work, int exit_code, const std::string& out, const std::string& err,
                      double virtual_ms, double run_ms) {
-  std::cout << out;
-  std::cerr << err;
   std::ofstream(work / "stdout.txt", std::ios::binary) << out;
   std::ofstream(work / "stderr.txt", std::ios::binary) << err;
   std::ofstream(work / "exit-code.txt", std::ios::binary) << exit_code << "\n";
@@ -385,6 +384,7 @@ void save_replay_end(const std::filesystem::path& work, int exit_code, const std
 }
 
 int fail_replay(const std::string& problem) {
+  std::cerr << "brelk-attack: " << problem << "\n";
   save_replay_end(kReplayFolder, kExitBadArguments, "", "brelk-attack: " + problem + "\n", 0, 0);
   return kExitBadArguments;
 }
