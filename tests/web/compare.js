@@ -16,17 +16,16 @@
 //   node tests/web/compare.js [NATIVE_BUILD] [SITE_DIR] [SESSION...]
 //
 // NATIVE_BUILD (default build) holds host/brelk-attack; SITE_DIR (default
-// build-web/site) is the page, served on 127.0.0.1 by a small server of
-// this script's own; SESSIONs (default: every golden session) are names
+// build-web/site) is the page, served on 127.0.0.1 by the small server of
+// harness.js; SESSIONs (default: every golden session) are names
 // such as menus. The browser is Debian's chromium.
 'use strict';
 const {execFile} = require('child_process');
 const fs = require('fs');
-const http = require('http');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
-const puppeteer = require('puppeteer-core');
+const {serve, launch, watch} = require('./harness');
 
 const root = path.resolve(__dirname, '../..');
 const golden = path.join(root, 'replay/golden');
@@ -69,33 +68,12 @@ function runNative(session, dir) {
   });
 }
 
-// Serves the site at / and the golden sessions at /golden/.
-function serve() {
-  const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
-  const server = http.createServer((request, response) => {
-    const url = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    const file = url.startsWith('/golden/') ? path.join(golden, url.slice('/golden/'.length))
-                                            : path.join(site, url === '/' ? 'index.html' : url.slice(1));
-    const inside = (base) => file.startsWith(base + path.sep);
-    if (!(inside(golden) || inside(site)) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
 // The page's replay of `session`, its files written into `dir`; the
 // replay's virtual and page time.
 async function runPage(browser, port, session, dir) {
   const page = await browser.newPage();
   const errors = [];
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
-  page.on('pageerror', (e) => errors.push(String(e.stack || e)));
-  page.on('requestfailed', (r) => errors.push('request failed: ' + r.url()));
+  watch(page, errors);
   try {
     let query = `keys=golden/${session}.keys` + (process.env.BRELK_PACED === '1' ? '' : '&turbo=1');
     if (fs.existsSync(path.join(golden, session + '.settings'))) query += `&settings=golden/${session}.settings`;
@@ -230,12 +208,9 @@ async function main() {
   if (!sessions.length) throw new Error('no sessions to compare');
 
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'brelk-compare-web-'));
-  const server = await serve();
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'brelk-chromium-'));
-  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({executablePath: '/usr/bin/chromium', headless: true, args});
+  const server = await serve(site, {'/golden/': golden});
+  const chromium = await launch();
+  const browser = chromium.browser;
   let failed = false;
   try {
     const nativeMs = await Promise.all(sessions.map((s) => runNative(s, path.join(work, 'native', s))));
@@ -258,9 +233,8 @@ async function main() {
       }
     }
   } finally {
-    await browser.close();
+    await chromium.close();
     server.close();
-    fs.rmSync(profile, {recursive: true, force: true});
     if (failed && process.env.BRELK_KEEP) console.error(`the replays are kept in ${work}`);
     else fs.rmSync(work, {recursive: true, force: true});
   }
