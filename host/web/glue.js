@@ -36,6 +36,8 @@ mergeInto(LibraryManager.library, {
       Web.port = channel.port2;
       channel.port1.onmessage = Web.arm;
       Web.canvas.addEventListener('keydown', Web.keyDown);
+      const fullscreen = document.getElementById('fullscreen');
+      if (fullscreen) fullscreen.addEventListener('click', Web.toggleFullscreen);
       Web.canvas.addEventListener('focus', function() { Web.hadFocus = true; });
       // A click anywhere in the page gives the game the keyboard again.
       document.addEventListener('mousedown', function(event) {
