@@ -291,6 +291,23 @@ mergeInto(LibraryManager.library, {
     return (key.shift ? 1 : 0) | (key.ctrl ? 2 : 0) | (key.alt ? 4 : 0) | (key.altGraph ? 8 : 0);
   },
 
+  web_set_icon: function(rgba, size) {
+    const canvas = document.createElement('canvas');
+    canvas.width = canvas.height = size;
+    const context = canvas.getContext('2d');
+    const image = context.createImageData(size, size);
+    image.data.set(HEAPU8.subarray(rgba, rgba + size * size * 4));
+    context.putImageData(image, 0, 0);
+    let link = document.querySelector('link[rel="icon"]');
+    if (!link) {
+      link = document.createElement('link');
+      link.rel = 'icon';
+      document.head.appendChild(link);
+    }
+    link.type = 'image/png';
+    link.href = canvas.toDataURL('image/png');
+  },
+
   web_draw__deps: ['$Web'],
   web_draw: function(rgba, width, height, first, rows) {
     const canvas = Web.canvas;

@@ -35,10 +35,12 @@
 #include <utility>
 #include <vector>
 
+#include "assets/ICON.h"
 #include "host/changed_rows.h"
 #include "host/frame_view.h"
 #include "host/front_end_sound.h"
 #include "host/headless.h"
+#include "host/icon_image.h"
 #include "host/key_entry.h"
 #include "host/options.h"
 #include "host/pacing.h"
@@ -48,6 +50,7 @@
 #include "host/text_screen.h"
 #include "host/web/keys.h"
 #include "pc/machine.h"
+#include "pc/rom_data.h"
 
 // The page's side, in host/web/glue.js.
 extern "C" {
@@ -72,6 +75,8 @@ int web_next_key(char* code, int code_size, char* text, int text_size);
 // Shows rows `first` to `first + rows - 1` of `width` x `height` RGBA
 // pixels on the canvas, which takes that size.
 void web_draw(const std::uint8_t* rgba, int width, int height, int first, int rows);
+// Makes `size` x `size` RGBA pixels the page's icon (its favicon).
+void web_set_icon(const std::uint8_t* rgba, int size);
 // The sample rate of the page's sound, 0 until it has started (the
 // browser lets a page sound only after the player's first key).
 int web_sound_rate();
@@ -462,6 +467,9 @@ int replay_script(const std::string& keys_url, bool turbo) {
 int run_page() {
   if (const auto keys = query("keys")) return replay_script(*keys, query("turbo") == "1");
   web_page_start();
+  // The program's own icon, as the window has it.
+  const std::vector<std::uint8_t> icon = host::icon_rgba(brelk::ICON32.Pixels, 32, pc::default_palette(), 1);
+  web_set_icon(icon.data(), 32);
 
   // The game folder, kept in the browser's storage, is given the shipped
   // level script from the site when it has none, as the desktop's is.

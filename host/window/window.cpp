@@ -15,6 +15,7 @@
 
 #include "host/frame_view.h"
 #include "host/headless.h"
+#include "host/icon_image.h"
 #include "host/key_entry.h"
 #include "host/pacing.h"
 #include "host/session.h"
@@ -449,21 +450,10 @@ void set_icon(SDL_Window* window, const WindowIcon& icon) {
   if (!icon.pixels || !icon.palette || icon.size <= 0) return;
   const int factor = std::max(1, 64 / icon.size);
   const int size = icon.size * factor;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+  std::vector<std::uint8_t> rgba = icon_rgba(icon.pixels, icon.size, *icon.palette, factor);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), size, size, 32, size * 4, SDL_PIXELFORMAT_RGBA32);
   if (!surface) return;
-  auto eight_bit = [](std::uint8_t v) { return static_cast<Uint8>((v << 2) | (v >> 4)); };
-  for (int y = 0; y < size; ++y) {
-    auto* row = static_cast<Uint8*>(surface->pixels) + static_cast<std::size_t>(y) * surface->pitch;
-    for (int x = 0; x < size; ++x) {
-      const unsigned char index = icon.pixels[(y / factor) * icon.size + x / factor];
-      const auto& colour = (*icon.palette)[index];
-      Uint8* px = row + static_cast<std::size_t>(x) * 4;
-      px[0] = index ? eight_bit(colour[0]) : 0;
-      px[1] = index ? eight_bit(colour[1]) : 0;
-      px[2] = index ? eight_bit(colour[2]) : 0;
-      px[3] = index ? 255 : 0;
-    }
-  }
   SDL_SetWindowIcon(window, surface);
   SDL_FreeSurface(surface);
 }
