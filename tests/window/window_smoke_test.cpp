@@ -390,7 +390,10 @@ TEST_F(WindowOnXvfb, LosingTheFocusPausesTheProgramAndIsRecorded) {
 // A key script playing in the window plays as it does headless: losing the
 // focus does not pause it (its next key would only end the pause).
 TEST_F(WindowOnXvfb, AScriptPlayingInTheWindowIsNotPausedByAFocusLoss) {
-  std::ofstream(dir_ / "play.keys") << "2500 key a\n+100 key b\n+100 key Esc\n";
+  // The keys come late enough for the window to be up and the focus taken
+  // first, on a loaded machine too (the script plays in real time, and a
+  // program that has ended has no window left to find).
+  std::ofstream(dir_ / "play.keys") << "8000 key a\n+100 key b\n+100 key Esc\n";
   start("typist", {"--keys", (dir_ / "play.keys").string()});
   ASSERT_TRUE(wait_for_window());
   ASSERT_TRUE(window_test::xdotool(display_->name(), std::string("search --onlyvisible --name ") + kTitle +
@@ -398,9 +401,9 @@ TEST_F(WindowOnXvfb, AScriptPlayingInTheWindowIsNotPausedByAFocusLoss) {
   std::this_thread::sleep_for(400ms);
   OtherWindow other(display_->name());
   ASSERT_TRUE(other.take_focus());
-  const ProcessResult r = child_->wait(10s);
+  const ProcessResult r = child_->wait(20s);
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_NE(r.out.find("97@2500 98@2600 27@2700\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("97@8000 98@8100 27@8200\n"), std::string::npos) << r.out;
 }
 #endif
 
