@@ -10,43 +10,28 @@
 //
 //   node tests/web/play.js [SITE_DIR] [OUT_DIR]
 //
-// SITE_DIR (default build-web/site) is served on 127.0.0.1 by python3's
-// http.server; the browser is Debian's chromium.
+// SITE_DIR (default build-web/site) is served on 127.0.0.1 by the server of
+// harness.js; the browser is Debian's chromium with a fresh profile.
 'use strict';
-const {spawn} = require('child_process');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
+const {serve, launch, watch} = require('./harness');
 
 const root = path.resolve(__dirname, '../..');
 const site = path.resolve(process.argv[2] || path.join(root, 'build-web/site'));
 const out = path.resolve(process.argv[3] || path.join(__dirname, 'out'));
-const port = 8000 + (process.pid % 1000);
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 async function main() {
   fs.mkdirSync(out, {recursive: true});
-  const server = spawn('python3', ['-m', 'http.server', String(port), '-b', '127.0.0.1', '-d', site],
-                       {stdio: ['ignore', 'ignore', 'pipe']});
-  const failed = [];
-  server.stderr.on('data', (d) => {
-    for (const line of String(d).split('\n')) if (/" [45]\d\d /.test(line)) failed.push(line);
-  });
-  await sleep(500);
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'brelk-chromium-'));
-  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({executablePath: '/usr/bin/chromium', headless: true, args,
-                                          defaultViewport: {width: 960, height: 720}});
+  const server = await serve(site);
+  const port = server.address().port;
+  const {browser, close} = await launch({defaultViewport: {width: 960, height: 720}});
   const errors = [];
   try {
     const page = await browser.newPage();
-    page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
-    page.on('pageerror', (e) => errors.push(String(e.stack || e)));
-    page.on('requestfailed', (r) => errors.push('request failed: ' + r.url()));
+    watch(page, errors);
     // Counts the pictures the page draws.
     await page.evaluateOnNewDocument(() => {
       window.brelkFrames = 0;
@@ -135,13 +120,12 @@ async function main() {
       firstLine: document.getElementById('final-text').textContent.split('\n')[2],
       exitCode: document.getElementById('exit-code').textContent}))));
   } finally {
-    await browser.close();
-    server.kill();
-    fs.rmSync(profile, {recursive: true, force: true});
+    await close();
+    server.close();
   }
-  for (const e of errors) console.log('console: ' + e);
-  for (const f of failed) console.log('server: ' + f);
-  console.log(errors.length || failed.length ? 'problems above' : 'no console errors, no failed requests');
+  for (const e of errors) console.log('page: ' + e);
+  for (const f of server.failures) console.log('server: ' + f);
+  console.log(errors.length || server.failures.length ? 'problems above' : 'no console errors, no failed requests');
 }
 
 main().catch((e) => { console.error(e); process.exit(1); });
