@@ -363,7 +363,6 @@ std::FILE* DosServices::open_file(const char* name, const char* mode) {
   if (path.empty()) return nullptr;
   std::error_code ec;
   const bool exclusive = mode[0] == 'w' && std::strchr(mode + 1, 'x') != nullptr;
-  if (exclusive && std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return nullptr;
   const auto status = std::filesystem::status(path, ec);
   if (mode[0] == 'r' ? !std::filesystem::is_regular_file(status)
                      : std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
