@@ -119,24 +119,19 @@ int main(int argc, char** argv) {
   if (!rtc.empty()) line(0, "rtc " + rtc);
   line(kMenuAfterIntroMs, "key 1");
   line(t + kStartPromptMs, "key Space");
-  if (lose && results) {
-    // Ten shields and then the eleventh bomb down end the game; the run-out
-    // through the remaining levels, the banner and the results follow.
-    const long space = t;
-    shot(space + 11000, "banner.png");
-    shot(space + 19000, "results.png");
-    line(space + 19500, "key Space");
-    shot(space + 22000, "menu.png");
-    line(space + 22100, "key Esc");
-    return 0;
-  }
   if (lose) {
     // Ten shields and then the eleventh bomb down end the game; the run-out
-    // through the remaining levels and the banner follow.
-    shot(t + 11000, "banner.png");
-    t += 8000;  // the banner is over, the hall of fame keeps its table, the menu shows
-    shot(t, "menu.png");
-    line(t + 100, "key Esc");
+    // through the remaining levels and the banner follow, then the results.
+    const long space = t;
+    shot(space + 11000, "banner.png");
+    long menu = space + 19000;  // the banner is over, the hall of fame keeps its table
+    if (results) {
+      shot(menu, "results.png");
+      line(menu + 500, "key Space");
+      menu += 3000;
+    }
+    shot(menu, "menu.png");
+    line(menu + 100, "key Esc");
     return 0;
   }
   for (int level = 1; level <= levels; ++level) {
