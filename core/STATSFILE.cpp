@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/SAVEFILE.h"
+
 namespace brelk {
 
 const char kStatsHeading[] =
@@ -266,10 +268,9 @@ void SaveStats(std::int32_t Score) {
   }
   if (Readable) {
     const long Drop = Games.Count + 1 > kKeptGames ? Games.Count + 1 - kKeptGames : 0;
-    // As the hall of fame: a temporary file made new (one left by a run that
-    // ended during its save goes first), renamed over the old file whole.
-    dos::remove(kStatsTempFile);
-    dos::FILE* Out = dos::fopen(kStatsTempFile, "wbx");
+    // As the hall of fame: a temporary file made new, renamed over the old
+    // file whole.
+    dos::FILE* Out = OpenSave(kStatsTempFile, TRUE);
     BOOL Written = Out != NULL;
     if (Written && Empty) Written = dos::fprintf(Out, "%s\r\n", kStatsHeading) >= 0;
     if (Written && !Empty) {
@@ -279,8 +280,7 @@ void SaveStats(std::int32_t Score) {
       if (Written && !Ended) Written = dos::fputs("\r\n", Out) >= 0;
     }
     if (Written) Written = dos::fprintf(Out, "%s\r\n", Line) >= 0;
-    if (Out && dos::fclose(Out) != 0) Written = FALSE;
-    if (!(Written && dos::rename(kStatsTempFile, kStatsFile) == 0) && Out) dos::remove(kStatsTempFile);
+    if (Out) FinishSave(Out, Written, kStatsTempFile, kStatsFile);
   }
   std::free(Games.Number);
   if (Locked) dos::unlock_directory();

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/KEYS.h"
+#include "core/SAVEFILE.h"
 #include "panel/GAMEPAL.h"
 #include "screens/BOMBFUNC.h"
 #include "vga/VGA.h"
@@ -73,22 +74,14 @@ int InsertHighScore(const HIGH_SCORE& Entry) {
   return Slot;
 }
 
-// The table goes to a file of its own first; only when all of it has been
-// written does it take the real file's name, in one step. A save cut short
-// leaves the old file as it was. The file is created new, so that the save
-// never writes through a link or into a file it did not make; one of the
-// same name is what a run that ended during its save left (the caller holds
-// the folder's lock, so no other save is writing it) and goes first.
+// The table saved whole (core/SAVEFILE), under the caller's lock.
 void WriteHighScores() {
-  dos::remove(kHighScoreTempFile);
-  dos::FILE* File = dos::fopen(kHighScoreTempFile, "wx");
+  dos::FILE* File = OpenSave(kHighScoreTempFile, FALSE);
   if (File == NULL) return;
   BOOL Written = TRUE;
   for (int i = 0; i < kHighScores; ++i)
     if (dos::fprintf(File, "%-20s %ld\n", HighScore[i].Text, static_cast<long>(HighScore[i].Score)) < 0) Written = FALSE;
-  if (dos::fclose(File) != 0) Written = FALSE;
-  if (Written && dos::rename(kHighScoreTempFile, kHighScoreFile) == 0) return;
-  dos::remove(kHighScoreTempFile);
+  FinishSave(File, Written, kHighScoreTempFile, kHighScoreFile);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/GAMEVARS.h"
+#include "core/SAVEFILE.h"
 #include "screens/BOMBFUNC.h"
 #include "screens/MAINMENU.h"
 
@@ -95,22 +96,17 @@ void ApplySetting(const char* Name, const char* Value) {
   }
 }
 
-// Written as the hall of fame is: to a file created new (one of the same
-// name was left by a run that ended during its save and goes first), then
-// renamed over the old one, all under the game folder's lock, so that two
-// copies of the game never write the same file at once (the last save wins).
+// Saved whole as the hall of fame is (core/SAVEFILE), under the game
+// folder's lock, so that two copies of the game never write the same file
+// at once (the last save wins).
 BOOL WriteSettingsFile() {
-  dos::remove(kSettingsTempFile);
-  dos::FILE* File = dos::fopen(kSettingsTempFile, "wx");
+  dos::FILE* File = OpenSave(kSettingsTempFile, FALSE);
   if (File == NULL) return FALSE;
   BOOL Written = dos::fprintf(File, "game_speed=%s\n", kGameSpeedNames[frame_skip]) >= 0;
   if (dos::fprintf(File, "sprite_speed=%s\n", v == 1 ? "slow" : "fast") < 0) Written = FALSE;
   if (dos::fprintf(File, "sound=%s\n", SoundOn ? "on" : "off") < 0) Written = FALSE;
   if (dos::fprintf(File, "results_screen=%s\n", ResultsScreen ? "on" : "off") < 0) Written = FALSE;
-  if (dos::fclose(File) != 0) Written = FALSE;
-  if (Written && dos::rename(kSettingsTempFile, kSettingsFile) == 0) return TRUE;
-  dos::remove(kSettingsTempFile);
-  return FALSE;
+  return FinishSave(File, Written, kSettingsTempFile, kSettingsFile);
 }
 
 BOOL WriteSettings() {
