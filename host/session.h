@@ -69,6 +69,9 @@ class Session {
   // file of the run could not be written (the sound file or the frame trace
   // cannot be created: before the program starts; a screenshot: when it is
   // taken; the sound file or the trace cannot be completed: at the end).
+  // The browser build lets this function alone catch exceptions, naming it
+  // by its mangled name (host/web/CMakeLists.txt): renamed, it must be
+  // renamed there too (the browser's replays would abort at the end).
   int run(int (*entry)());
 
   // Ends the run from a host-side event with `exit_code` and `message`.
