@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "bench/process_stats.h"
-#include "tests/window/x_display.h"
+#include "xvfb/virtual_display.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main() {
-  window_test::VirtualDisplay display;
+  xvfb::VirtualDisplay display;
   if (!display.ok()) {
     std::cerr << "game_window_bench: no virtual display: " << display.error() << "\n";
     return 1;
@@ -80,9 +80,9 @@ int main() {
     fs::create_directories(dir / "game");
     fs::copy_file(fs::path(BRELK_SOURCE_DIR) / "data" / "lev1.dat", dir / "game" / "lev1.dat");
     const auto start = Clock::now();
-    window_test::Child child({BRELK_ATTACK_BINARY, "--dir", (dir / "game").string(), "--keys",
-                              (dir / "bench.keys").string()},
-                             {{"DISPLAY", display.name()}, {"SDL_AUDIODRIVER", "dummy"}}, dir, {"WAYLAND_DISPLAY"});
+    xvfb::Child child({BRELK_ATTACK_BINARY, "--dir", (dir / "game").string(), "--keys",
+                       (dir / "bench.keys").string()},
+                      {{"DISPLAY", display.name()}, {"SDL_AUDIODRIVER", "dummy"}}, dir, {"WAYLAND_DISPLAY"});
     std::printf("run %d:", run + 1);
     for (std::size_t p = 0; p < std::size(kPhases); ++p) {
       std::this_thread::sleep_until(start + std::chrono::milliseconds(static_cast<long>(kPhases[p].from_s * 1000)));
@@ -96,7 +96,7 @@ int main() {
     const long peak = peak_kib(child.pid());
     peaks.push_back(static_cast<double>(peak) / 1024.0);
     std::printf(" peak memory %.1f MB\n", peaks.back());
-    const window_test::ProcessResult result = child.wait(std::chrono::seconds(10));
+    const xvfb::ProcessResult result = child.wait(std::chrono::seconds(10));
     if (result.exit_code != 0) {
       std::cerr << "game_window_bench: the game ended with code " << result.exit_code << ": " << result.err << "\n";
       return 1;
@@ -106,8 +106,8 @@ int main() {
   std::vector<double> shimmer;
   for (int run = 0; run < kRuns; ++run) {
     const auto start = Clock::now();
-    window_test::Child child({WINDOW_TEST_HOST, "shimmer", "--dir", dir.string()},
-                             {{"DISPLAY", display.name()}, {"SDL_AUDIODRIVER", "dummy"}}, dir, {"WAYLAND_DISPLAY"});
+    xvfb::Child child({WINDOW_TEST_HOST, "shimmer", "--dir", dir.string()},
+                      {{"DISPLAY", display.name()}, {"SDL_AUDIODRIVER", "dummy"}}, dir, {"WAYLAND_DISPLAY"});
     std::this_thread::sleep_until(start + std::chrono::seconds(3));
     const double cpu0 = bench::cpu_seconds(child.pid());
     std::this_thread::sleep_until(start + std::chrono::seconds(13));

@@ -30,11 +30,11 @@
 #include "host/window/window.h"
 #include "pc/machine.h"
 #include "pc/runtime.h"
-#include "tests/window/x_display.h"
 #include "vga/ANIMATE.h"
 #include "vga/PALETTE.h"
 #include "vga/RETRACE.h"
 #include "vga/SETMODEX.h"
+#include "xvfb/virtual_display.h"
 
 namespace {
 
@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--child") return child_main();
 
   // A virtual display of our own, the one the window's tests use.
-  const window_test::VirtualDisplay display;
+  const xvfb::VirtualDisplay display;
   if (!display.ok()) {
     std::cerr << "window_bench: Xvfb did not start: " << display.error() << "\n";
     return 1;

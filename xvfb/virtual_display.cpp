@@ -1,4 +1,4 @@
-#include "x_display.h"
+#include "xvfb/virtual_display.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -16,7 +16,7 @@
 
 extern char** environ;
 
-namespace window_test {
+namespace xvfb {
 
 namespace fs = std::filesystem;
 
@@ -212,4 +212,4 @@ bool xdotool(const std::string& display, const std::string& args) {
   return std::system(command.c_str()) == 0;
 }
 
-}  // namespace window_test
+}  // namespace xvfb

@@ -1,5 +1,6 @@
-// A virtual X display (Xvfb) for the window's tests, the window host run as
-// a child process on it, and xdotool to press real keys into its window.
+// A virtual X display (Xvfb) for what runs the window front end without a
+// screen (the window's tests and the window benchmarks): a program run as a
+// child process on it, and xdotool to press real keys into its window.
 #pragma once
 
 #include <sys/types.h>
@@ -10,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace window_test {
+namespace xvfb {
 
 // Whether `program` is found on PATH.
 bool on_path(const std::string& program);
@@ -66,4 +67,4 @@ class Child {
 // Runs xdotool with `args` on `display`; true if it succeeded.
 bool xdotool(const std::string& display, const std::string& args);
 
-}  // namespace window_test
+}  // namespace xvfb

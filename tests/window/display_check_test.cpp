@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "tests/support/scratch.h"
-#include "x_display.h"
+#include "xvfb/virtual_display.h"
 
 namespace {
 
@@ -90,16 +90,16 @@ class NoDisplay : public ::testing::Test {
   }
   // The window host running the echo program with `env` set and the display
   // variables taken out of its environment unless `env` sets them.
-  window_test::ProcessResult run(std::map<std::string, std::string> env) {
+  xvfb::ProcessResult run(std::map<std::string, std::string> env) {
     env["SDL_AUDIODRIVER"] = "dummy";
     env["LSAN_OPTIONS"] = "suppressions=" + (dir_ / "lsan.supp").string() + ":print_suppressions=0";
     std::vector<std::string> unset;
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"}) {
       if (!env.count(name)) unset.push_back(name);
     }
-    window_test::Child child({WINDOW_TEST_HOST, "echo", "--dir", (dir_ / "game").string(), "--keys",
-                              (dir_ / "esc.keys").string()},
-                             env, dir_, unset);
+    xvfb::Child child({WINDOW_TEST_HOST, "echo", "--dir", (dir_ / "game").string(), "--keys",
+                       (dir_ / "esc.keys").string()},
+                      env, dir_, unset);
     return child.wait(10s);
   }
 
@@ -109,7 +109,7 @@ class NoDisplay : public ::testing::Test {
 
 // One line on standard error, naming what is missing and the way to run
 // without a window; the program never started.
-void expect_refused(const window_test::ProcessResult& r, const std::string& missing) {
+void expect_refused(const xvfb::ProcessResult& r, const std::string& missing) {
   EXPECT_NE(r.exit_code, 0);
   EXPECT_NE(r.exit_code, -1) << "still running after 10 s";
   EXPECT_EQ(r.out, "");
@@ -148,7 +148,7 @@ TEST_F(NoDisplay, AWaylandDisplayThatDoesNotAnswerIsNamed) {
 TEST_F(NoDisplay, AVideoDriverTheUserChoseIsUsed) {
   // SDL's offscreen driver shows nothing; chosen on purpose, it is respected
   // and the program runs to its end.
-  const window_test::ProcessResult r = run({{"SDL_VIDEODRIVER", "offscreen"}});
+  const xvfb::ProcessResult r = run({{"SDL_VIDEODRIVER", "offscreen"}});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "READY\n\nGOODBYE\n") << r.err;
 }

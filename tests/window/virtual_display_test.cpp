@@ -1,5 +1,5 @@
-// The window tests' Xvfb helper says why Xvfb did not start.
-#include "x_display.h"
+// The Xvfb helper says why Xvfb did not start.
+#include "xvfb/virtual_display.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 namespace {
 
 TEST(VirtualDisplay, ReportsXvfbsOwnErrorWhenItDoesNotStart) {
-  if (!window_test::on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-  const window_test::VirtualDisplay display({"-no-such-option"});
+  if (!xvfb::on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  const xvfb::VirtualDisplay display({"-no-such-option"});
   ASSERT_FALSE(display.ok());
   EXPECT_NE(display.error().find("Xvfb exited with status"), std::string::npos) << display.error();
   EXPECT_NE(display.error().find("Unrecognized option: -no-such-option"), std::string::npos) << display.error();

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "tests/support/scratch.h"
-#include "x_display.h"
+#include "xvfb/virtual_display.h"
 
 #ifdef WINDOW_TEST_HAS_X11
 #include <X11/Xlib.h>
@@ -25,9 +25,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using window_test::Child;
-using window_test::ProcessResult;
-using window_test::VirtualDisplay;
+using xvfb::Child;
+using xvfb::ProcessResult;
+using xvfb::VirtualDisplay;
 using namespace std::chrono_literals;
 
 const char* const kTitle = "'BRELK ATTACK'";
@@ -37,7 +37,7 @@ using test_support::read_file;
 class WindowOnXvfb : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!window_test::on_path("Xvfb") || !window_test::on_path("xdotool")) {
+    if (!xvfb::on_path("Xvfb") || !xvfb::on_path("xdotool")) {
       GTEST_SKIP() << "Xvfb or xdotool is not installed";
     }
     display_ = std::make_unique<VirtualDisplay>();
@@ -81,7 +81,7 @@ class WindowOnXvfb : public ::testing::Test {
   // ends as soon as the window is there, so a long limit costs nothing.
   bool wait_for_window() {
     for (auto deadline = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < deadline;) {
-      if (window_test::xdotool(display_->name(), std::string("search --onlyvisible --name ") + kTitle)) return true;
+      if (xvfb::xdotool(display_->name(), std::string("search --onlyvisible --name ") + kTitle)) return true;
       std::this_thread::sleep_for(50ms);
     }
     return false;
@@ -89,9 +89,9 @@ class WindowOnXvfb : public ::testing::Test {
 
   // Presses keys (xdotool key names) into the window.
   bool keys(const std::string& names, int delay_ms = 60) {
-    return window_test::xdotool(display_->name(), std::string("search --onlyvisible --name ") + kTitle +
-                                                      " windowfocus --sync key --delay " + std::to_string(delay_ms) +
-                                                      " " + names);
+    return xvfb::xdotool(display_->name(), std::string("search --onlyvisible --name ") + kTitle +
+                                               " windowfocus --sync key --delay " + std::to_string(delay_ms) +
+                                               " " + names);
   }
 
   // Runs the test host headless to the end.
@@ -272,8 +272,8 @@ TEST_P(WindowTakenAway, TheProgramTakesTheControlBreakPathUnpaced) {
       ASSERT_TRUE(close_window(display_->name()));
       break;
     case Leaving::kDestroyed:
-      ASSERT_TRUE(window_test::xdotool(display_->name(), std::string("search --onlyvisible --name ") + kTitle +
-                                                             " windowclose"));
+      ASSERT_TRUE(xvfb::xdotool(display_->name(), std::string("search --onlyvisible --name ") + kTitle +
+                                                      " windowclose"));
       break;
     case Leaving::kSigterm:
       child_->signal(SIGTERM);
@@ -364,8 +364,8 @@ TEST_F(WindowOnXvfb, LosingTheFocusPausesTheProgramAndIsRecorded) {
     paused = read_file(recording).find(" key Pause\n") != std::string::npos;
   }
   ASSERT_TRUE(paused) << read_file(recording);
-  ASSERT_TRUE(window_test::xdotool(display_->name(), std::string("search --onlyvisible --name ") + kTitle +
-                                                         " windowfocus --sync"));
+  ASSERT_TRUE(xvfb::xdotool(display_->name(), std::string("search --onlyvisible --name ") + kTitle +
+                                                  " windowfocus --sync"));
   std::this_thread::sleep_for(400ms);
   ASSERT_TRUE(keys("b c", 150));
   keys("Escape");
@@ -396,8 +396,8 @@ TEST_F(WindowOnXvfb, AScriptPlayingInTheWindowIsNotPausedByAFocusLoss) {
   std::ofstream(dir_ / "play.keys") << "8000 key a\n+100 key b\n+100 key Esc\n";
   start("typist", {"--keys", (dir_ / "play.keys").string()});
   ASSERT_TRUE(wait_for_window());
-  ASSERT_TRUE(window_test::xdotool(display_->name(), std::string("search --onlyvisible --name ") + kTitle +
-                                                         " windowfocus --sync"));
+  ASSERT_TRUE(xvfb::xdotool(display_->name(), std::string("search --onlyvisible --name ") + kTitle +
+                                                  " windowfocus --sync"));
   std::this_thread::sleep_for(400ms);
   OtherWindow other(display_->name());
   ASSERT_TRUE(other.take_focus());
