@@ -18,6 +18,10 @@ mergeInto(LibraryManager.library, {
     port: null,          // a MessageChannel: timers are armed from its tasks
     hadFocus: false,
     sayTimer: 0,
+    // What a benchmark reads (window.brelkPageStats): pictures drawn, frames
+    // the adapter finished, and when the first picture was drawn
+    // (performance.now, 0 until then).
+    stats: {drawn: 0, finished: 0, firstDrawMs: 0},
 
     // The browser's own meaning of the game's keys (help, menus, reload,
     // focus moves, back, scrolling, quick find) is held back while the
@@ -30,6 +34,7 @@ mergeInto(LibraryManager.library, {
 
     start: function() {
       Web.canvas = document.getElementById('screen');
+      window.brelkPageStats = Web.stats;
       Web.status = document.getElementById('status');
       Web.context = Web.canvas.getContext('2d', {alpha: false});
       const channel = new MessageChannel();
@@ -319,7 +324,11 @@ mergeInto(LibraryManager.library, {
     const begin = first * width * 4, end = (first + rows) * width * 4;
     Web.image.data.set(HEAPU8.subarray(rgba + begin, rgba + end), begin);
     Web.context.putImageData(Web.image, 0, 0, 0, first, width, rows);
+    if (!Web.stats.drawn++) Web.stats.firstDrawMs = performance.now();
   },
+
+  web_frame_finished__deps: ['$Web'],
+  web_frame_finished: function() { ++Web.stats.finished; },
 
   web_sound_rate__deps: ['$Web'],
   web_sound_rate: function() { return Web.soundRate; },

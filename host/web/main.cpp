@@ -19,8 +19,9 @@
 // `&settings=URL`, a NAME.settings file of NAME=VALUE lines, as its
 // SETTINGS.DAT), writing the frame trace, the speaker's WAV and the shots
 // into the page's file system, where the page hands them to a test driver
-// (window.brelkReplay, host/web/glue.js). Without turbo=1 the script plays
-// at the page's clock, shown as a game is.
+// (window.brelkReplay, host/web/glue.js); `&record=0` writes neither the
+// trace nor the sound. Without turbo=1 the script plays at the page's
+// clock, shown as a game is.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -75,6 +76,8 @@ int web_next_key(char* code, int code_size, char* text, int text_size);
 // Shows rows `first` to `first + rows - 1` of `width` x `height` RGBA
 // pixels on the canvas, which takes that size.
 void web_draw(const std::uint8_t* rgba, int width, int height, int first, int rows);
+// The adapter has finished a frame (counted for benchmarks).
+void web_frame_finished();
 // Makes `size` x `size` RGBA pixels the page's icon (its favicon).
 void web_set_icon(const std::uint8_t* rgba, int size);
 // The sample rate of the page's sound, 0 until it has started (the
@@ -313,6 +316,7 @@ class PageRun {
 
   // A frame is finished: drawn when the page's clock reaches its virtual time.
   void frame_ended() {
+    web_frame_finished();
     const pc::Nanos now = machine_.now();
     if (frames_.still_at(now)) return;
     pacer_.hold(now);
@@ -396,8 +400,10 @@ int fail_replay(const std::string& problem) {
 
 // Replays the key script at `keys_url` as the headless runner replays
 // `--headless --dir game --keys K --audio sound.wav --frame-trace frames.txt`
-// in a folder holding game/: the same files, output and exit code.
-int replay_script(const std::string& keys_url, bool turbo) {
+// in a folder holding game/: the same files, output and exit code. Without
+// `record` (&record=0, for timing the program alone) it writes no trace and
+// no sound, as `--headless --dir game --keys K`.
+int replay_script(const std::string& keys_url, bool turbo, bool record) {
   web_page_start();
   std::error_code ec;
   const std::filesystem::path work = kReplayFolder;
@@ -430,8 +436,10 @@ int replay_script(const std::string& keys_url, bool turbo) {
   Options options;
   options.dir = "game";
   options.keys = kReplayKeys;
-  options.audio = "sound.wav";
-  options.frame_trace = "frames.txt";
+  if (record) {
+    options.audio = "sound.wav";
+    options.frame_trace = "frames.txt";
+  }
   SessionSettings settings;
   if (std::string problem = session_settings_for(options, settings); !problem.empty()) return fail_replay(problem);
 
@@ -465,7 +473,7 @@ int replay_script(const std::string& keys_url, bool turbo) {
 }
 
 int run_page() {
-  if (const auto keys = query("keys")) return replay_script(*keys, query("turbo") == "1");
+  if (const auto keys = query("keys")) return replay_script(*keys, query("turbo") == "1", query("record") != "0");
   web_page_start();
   // The program's own icon, as the window has it.
   const std::vector<std::uint8_t> icon = host::icon_rgba(brelk::ICON32.Pixels, 32, pc::default_palette(), 1);

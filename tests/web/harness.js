@@ -60,4 +60,66 @@ function watch(page, errors) {
   page.on('response', (r) => { if (r.status() >= 400) errors.push(`request answered ${r.status()}: ${r.url()}`); });
 }
 
-module.exports = {serve, launch, watch};
+// The default palette's colours the checks look for (8-bit RGB).
+const rgb = (hex) => [hex >> 16, (hex >> 8) & 0xff, hex & 0xff];
+const PANEL = rgb(0xcbcbcb), STRIPE = rgb(0xfbfbfb);
+const GREEN = rgb(0x00aa00), YELLOW = rgb(0xffff55), WHITE = rgb(0xffffff), RED = rgb(0xaa0000);
+
+// Puts window.brelkCount(x0, y0, x1, y1, [r, g, b]) into the page: how many
+// of the canvas's pixels in [x0, x1) x [y0, y1) have that colour; and
+// window.brelkColours(...) the colours of an area with their counts.
+function countersInPage() {
+  const pixels = (x0, y0, x1, y1) => {
+    const c = document.getElementById('screen');
+    if (!c || c.hidden) return null;
+    return c.getContext('2d').getImageData(x0, y0, Math.min(x1, c.width) - x0, Math.min(y1, c.height) - y0).data;
+  };
+  window.brelkCount = (x0, y0, x1, y1, colour) => {
+    const d = pixels(x0, y0, x1, y1);
+    if (!d) return 0;
+    let n = 0;
+    for (let i = 0; i < d.length; i += 4) n += d[i] === colour[0] && d[i + 1] === colour[1] && d[i + 2] === colour[2];
+    return n;
+  };
+  // The area as a string of 1 (that colour) and 0, row by row.
+  window.brelkMask = (x0, y0, x1, y1, colour) => {
+    const d = pixels(x0, y0, x1, y1);
+    let mask = '';
+    if (d) for (let i = 0; i < d.length; i += 4) mask += +(d[i] === colour[0] && d[i + 1] === colour[1] && d[i + 2] === colour[2]);
+    return mask;
+  };
+  window.brelkColours = (x0, y0, x1, y1) => {
+    const d = pixels(x0, y0, x1, y1), seen = {};
+    if (!d) return {};
+    for (let i = 0; i < d.length; i += 4) {
+      const k = '#' + ((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]).toString(16).padStart(6, '0');
+      seen[k] = (seen[k] || 0) + 1;
+    }
+    return seen;
+  };
+}
+
+// Pictures by their colours: [x0, y0, x1, y1, colour, least] holds when at
+// least `least` pixels of `colour` are in that area of the canvas.
+const MENU = [[30, 40, 130, 60, WHITE, 150], [30, 60, 320, 170, RED, 1300]];
+const PLAYFIELD = [[0, 180, 320, 240, PANEL, 11000], [0, 0, 320, 240, STRIPE, 200]];
+
+// Waits until every check of `checks` holds on the page's canvas (the page
+// has countersInPage); past `timeoutMs` fails with the colours it showed.
+async function waitForPicture(page, name, checks, timeoutMs = 30 * 1000) {
+  try {
+    await page.waitForFunction((cs) => cs.every(([x0, y0, x1, y1, c, least]) => window.brelkCount(x0, y0, x1, y1, c) >= least),
+                               {timeout: timeoutMs, polling: 50}, checks);
+  } catch (e) {
+    const seen = [];
+    for (const [x0, y0, x1, y1, c, least] of checks) {
+      seen.push(`${least} of ${c} wanted in (${x0}, ${y0})-(${x1}, ${y1}), ${JSON.stringify(await page.evaluate(
+          (a) => window.brelkColours(...a), [x0, y0, x1, y1]))} seen`);
+    }
+    const size = await page.evaluate(() => `${document.getElementById('screen').width}x${document.getElementById('screen').height}`);
+    throw new Error(`${name} did not appear within ${timeoutMs / 1000} s (canvas ${size}): ${seen.join('; ')}`);
+  }
+}
+
+
+module.exports = {serve, launch, watch, countersInPage, waitForPicture, MENU, PLAYFIELD, PANEL, STRIPE, GREEN, YELLOW, WHITE, RED};

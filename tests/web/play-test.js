@@ -16,52 +16,11 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const {serve, launch, watch} = require('./harness');
+const {serve, launch, watch, countersInPage, waitForPicture, MENU, PLAYFIELD, GREEN, YELLOW, RED} = require('./harness');
 
 const root = path.resolve(__dirname, '../..');
 const site = path.resolve(process.argv[2] || path.join(root, 'build-web/site'));
 const kStepTimeoutMs = 30 * 1000;
-
-// The default palette's colours the checks look for (8-bit RGB).
-const rgb = (hex) => [hex >> 16, (hex >> 8) & 0xff, hex & 0xff];
-const PANEL = rgb(0xcbcbcb), STRIPE = rgb(0xfbfbfb);
-const GREEN = rgb(0x00aa00), YELLOW = rgb(0xffff55), WHITE = rgb(0xffffff), RED = rgb(0xaa0000);
-
-// Puts window.brelkCount(x0, y0, x1, y1, [r, g, b]) into the page: how many
-// of the canvas's pixels in [x0, x1) x [y0, y1) have that colour; and
-// window.brelkColours(...) the colours of an area with their counts.
-function countersInPage() {
-  const pixels = (x0, y0, x1, y1) => {
-    const c = document.getElementById('screen');
-    if (!c || c.hidden) return null;
-    return c.getContext('2d').getImageData(x0, y0, Math.min(x1, c.width) - x0, Math.min(y1, c.height) - y0).data;
-  };
-  window.brelkCount = (x0, y0, x1, y1, colour) => {
-    const d = pixels(x0, y0, x1, y1);
-    if (!d) return 0;
-    let n = 0;
-    for (let i = 0; i < d.length; i += 4) n += d[i] === colour[0] && d[i + 1] === colour[1] && d[i + 2] === colour[2];
-    return n;
-  };
-  // The area as a string of 1 (that colour) and 0, row by row.
-  window.brelkMask = (x0, y0, x1, y1, colour) => {
-    const d = pixels(x0, y0, x1, y1);
-    let mask = '';
-    if (d) for (let i = 0; i < d.length; i += 4) mask += +(d[i] === colour[0] && d[i + 1] === colour[1] && d[i + 2] === colour[2]);
-    return mask;
-  };
-  window.brelkColours = (x0, y0, x1, y1) => {
-    const d = pixels(x0, y0, x1, y1), seen = {};
-    if (!d) return {};
-    for (let i = 0; i < d.length; i += 4) {
-      const k = '#' + ((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]).toString(16).padStart(6, '0');
-      seen[k] = (seen[k] || 0) + 1;
-    }
-    return seen;
-  };
-}
-
-const MENU = [[30, 40, 130, 60, WHITE, 150], [30, 60, 320, 170, RED, 1300]];
 
 // Whether the IndexedDB database `db` (IDBFS names it by its mount point)
 // holds the file `path`; run in the page.
@@ -92,24 +51,12 @@ async function main() {
   watch(page, errors);
   await page.evaluateOnNewDocument(countersInPage);
   const url = `http://127.0.0.1:${server.address().port}/index.html`;
-  const size = () => page.evaluate(() => `${document.getElementById('screen').width}x${document.getElementById('screen').height}`);
-  // Waits until every [x0, y0, x1, y1, colour, least] of `checks` holds:
-  // at least `least` pixels of `colour` in that area of the canvas.
-  // `action`, when given, runs first (a key that leads there).
+  // Waits for a picture (harness.js); `action`, when given, runs first (a
+  // key that leads there).
   const step = async (name, checks, action) => {
     const begun = Date.now();
     if (action) await action();
-    try {
-      await page.waitForFunction((cs) => cs.every(([x0, y0, x1, y1, c, least]) => window.brelkCount(x0, y0, x1, y1, c) >= least),
-                                 {timeout: kStepTimeoutMs, polling: 50}, checks);
-    } catch (e) {
-      const seen = [];
-      for (const [x0, y0, x1, y1, c, least] of checks) {
-        seen.push(`${least} of ${c} wanted in (${x0}, ${y0})-(${x1}, ${y1}), ${JSON.stringify(await page.evaluate(
-            (a) => window.brelkColours(...a), [x0, y0, x1, y1]))} seen`);
-      }
-      throw new Error(`${name} did not appear within ${kStepTimeoutMs / 1000} s (canvas ${await size()}): ${seen.join('; ')}`);
-    }
+    await waitForPicture(page, name, checks, kStepTimeoutMs);
     console.log(`${name}: shown ${((Date.now() - begun) / 1000).toFixed(1)} s after the step before`);
   };
   try {
@@ -118,7 +65,7 @@ async function main() {
     await step('the intro', [[0, 30, 320, 90, GREEN, 700], [0, 120, 320, 145, YELLOW, 150]]);
     await step('the menu', MENU);
     await page.keyboard.press('Digit1');
-    await step('the playfield', [[0, 180, 320, 240, PANEL, 11000], [0, 0, 320, 240, STRIPE, 200]], () => page.keyboard.press('Space'));
+    await step('the playfield', PLAYFIELD, () => page.keyboard.press('Space'));
     const hits = () => page.evaluate(() => window.brelkMask(60, 229, 85, 236, [0, 0, 0xaa]));
     const zeros = await hits();
     if ((zeros.match(/1/g) || []).length < 50) throw new Error('no Hits readout 00000 at (60, 229) of the playfield');

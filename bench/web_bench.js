@@ -1,0 +1,206 @@
+// The browser build's figures, in headless Chromium (Debian's chromium,
+// software drawing), from a local server:
+//
+// - the first picture: from the start of the page's load to the first
+//   picture drawn on its canvas (performance.now), five loads;
+// - the main menu, the start prompt and play (level 1's keys typed in turn
+//   every 40 ms), 10 s each, three runs: the share of one core that all
+//   the browser's processes take (the browser, the renderer, the GPU and
+//   utility processes: their user and system time from /proc), the
+//   pictures drawn and the frames the adapter finished, a second;
+// - the wasm and the js, compressed together (gzip -9, as a static server
+//   sends them);
+// - a whole twelve-level game replayed fast (?keys=URL&turbo=1&record=0: the
+//   generator's steady typist, as the native game_speed bench plays it, no
+//   trace or sound written), three runs: virtual seconds per second.
+//
+// Medians are printed with the goals. Run `npm ci` in tests/web first
+// (scripts/test-web does); the native build gives replay/make_game_script.
+//
+//   node bench/web_bench.js [NATIVE_BUILD] [SITE_DIR]
+'use strict';
+const {execFileSync} = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const {serve, launch, watch, countersInPage, waitForPicture, MENU, PLAYFIELD} = require('../tests/web/harness');
+
+const root = path.resolve(__dirname, '..');
+const nativeBuild = path.resolve(process.argv[2] || path.join(root, 'build'));
+const site = path.resolve(process.argv[3] || path.join(root, 'build-web/site'));
+const kPhaseMs = 10 * 1000;
+const kRuns = 3;
+const kLoads = 5;
+const kTicksPerSecond = 100;  // USER_HZ, the unit of /proc/PID/stat's times
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// The CPU time (in ticks) of `pid` and every process below it.
+function treeTicks(pid) {
+  const parents = new Map();
+  const ticks = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    let stat;
+    try {
+      stat = fs.readFileSync(`/proc/${entry}/stat`, 'latin1');
+    } catch (e) {
+      continue;  // gone meanwhile
+    }
+    // The command name, in parentheses, may hold blanks: fields follow its end.
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    parents.set(Number(entry), Number(fields[1]));
+    ticks.set(Number(entry), Number(fields[11]) + Number(fields[12]));
+  }
+  let total = 0;
+  for (const [p, t] of ticks) {
+    for (let q = p; q > 1; q = parents.get(q)) {
+      if (q === pid) {
+        total += t;
+        break;
+      }
+      if (!parents.has(q)) break;
+    }
+  }
+  return total;
+}
+
+// Measures `ms` of the page as it is: the share of a core the browser's
+// processes took, pictures drawn and frames finished a second.
+async function phase(browserPid, page, ms, during) {
+  const statsNow = () => page.evaluate(() => ({...window.brelkPageStats}));
+  const before = await statsNow();
+  const ticks = treeTicks(browserPid);
+  const started = process.hrtime.bigint();
+  await during(ms);
+  const seconds = Number(process.hrtime.bigint() - started) / 1e9;
+  const used = treeTicks(browserPid) - ticks;
+  const after = await statsNow();
+  return {cpu: 100 * used / kTicksPerSecond / seconds, drawn: (after.drawn - before.drawn) / seconds,
+          finished: (after.finished - before.finished) / seconds};
+}
+
+const wait = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function playRun(url) {
+  const chromium = await launch({defaultViewport: {width: 960, height: 720}});
+  const pid = chromium.browser.process().pid;
+  const errors = [];
+  try {
+    const page = await chromium.browser.newPage();
+    watch(page, errors);
+    await page.evaluateOnNewDocument(countersInPage);
+    await page.goto(url);
+    await page.focus('#screen');
+    await waitForPicture(page, 'the menu', MENU);
+    await wait(1000);  // the menu has settled
+    const menu = await phase(pid, page, kPhaseMs, wait);
+    await page.keyboard.press('Digit1');
+    await wait(1000);
+    const prompt = await phase(pid, page, kPhaseMs, wait);
+    await page.keyboard.press('Space');
+    await waitForPicture(page, 'the playfield', PLAYFIELD);
+    const keys = ['KeyA', 'KeyS', 'KeyD', 'KeyF', 'KeyJ', 'KeyK', 'KeyL', 'Semicolon'];
+    const play = await phase(pid, page, kPhaseMs, async (ms) => {
+      const end = Date.now() + ms;
+      for (let i = 0; Date.now() < end; ++i) {
+        await page.keyboard.press(keys[i % keys.length]);
+        await wait(40);
+      }
+    });
+    if (errors.length) throw new Error('the page said: ' + errors.join('; '));
+    return {menu, prompt, play};
+  } finally {
+    await chromium.close();
+  }
+}
+
+async function firstPictures(url) {
+  const chromium = await launch({defaultViewport: {width: 960, height: 720}});
+  const times = [];
+  try {
+    for (let i = 0; i < kLoads; ++i) {
+      const page = await chromium.browser.newPage();
+      await page.goto(url);
+      await page.waitForFunction(() => window.brelkPageStats && window.brelkPageStats.firstDrawMs > 0,
+                                 {timeout: 30000, polling: 20});
+      times.push(await page.evaluate(() => window.brelkPageStats.firstDrawMs));
+      await page.close();
+    }
+  } finally {
+    await chromium.close();
+  }
+  return times;
+}
+
+async function replays(port, dir) {
+  const chromium = await launch();
+  const speeds = [];
+  try {
+    for (let i = 0; i < kRuns; ++i) {
+      const page = await chromium.browser.newPage();
+      await page.goto(`http://127.0.0.1:${port}/index.html?keys=bench/game.keys&turbo=1&record=0`);
+      await page.waitForFunction(() => window.brelkReplay, {timeout: 10 * 60 * 1000, polling: 50});
+      const r = await page.evaluate(() => ({exitCode: window.brelkReplay.exitCode, virtualMs: window.brelkReplay.virtualMs,
+                                            runMs: window.brelkReplay.runMs}));
+      if (r.exitCode !== 0) throw new Error(`the replay ended with exit code ${r.exitCode}`);
+      speeds.push(r.virtualMs / r.runMs);
+      console.log(`replay ${i + 1}: ${(r.virtualMs / 1000).toFixed(1)} s of virtual time in ${(r.runMs / 1000).toFixed(3)} s: ` +
+                  `${Math.round(speeds.at(-1))}x real time`);
+      await page.close();
+    }
+  } finally {
+    await chromium.close();
+  }
+  return speeds;
+}
+
+async function main() {
+  if (!fs.existsSync(path.join(site, 'index.html'))) throw new Error(`${site}/index.html is missing (scripts/web)`);
+  const generator = path.join(nativeBuild, 'replay/make_game_script');
+  if (!fs.existsSync(generator)) throw new Error(`${generator} is missing (scripts/build)`);
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'brelk-web-bench-'));
+  const server = await serve(site, {'/bench/': dir});
+  try {
+    fs.writeFileSync(path.join(dir, 'game.keys'), execFileSync(generator, ['--rtc', '1995-06-01 12:00:00',
+                                                                          path.join(root, 'data/lev1.dat')]));
+    const url = `http://127.0.0.1:${server.address().port}/index.html`;
+
+    const sizes = ['brelk-attack.wasm', 'brelk-attack.js'].map(
+        (f) => zlib.gzipSync(fs.readFileSync(path.join(site, f)), {level: 9}).length);
+    console.log(`size: wasm ${(sizes[0] / 1024).toFixed(1)} KB + js ${(sizes[1] / 1024).toFixed(1)} KB compressed = ` +
+                `${((sizes[0] + sizes[1]) / 1024).toFixed(1)} KB (goal: under 250 KB)`);
+
+    const loads = await firstPictures(url);
+    console.log(`first picture after the load: ${loads.map((t) => t.toFixed(0)).join(', ')} ms; median ` +
+                `${median(loads).toFixed(0)} ms (goal: under 300 ms)`);
+
+    const runs = [];
+    for (let i = 0; i < kRuns; ++i) {
+      const r = await playRun(url);
+      runs.push(r);
+      const line = (name, p) => `${name} ${p.cpu.toFixed(1)} % (${p.drawn.toFixed(1)} drawn, ${p.finished.toFixed(1)} finished a second)`;
+      console.log(`run ${i + 1}: ${line('menu', r.menu)}; ${line('prompt', r.prompt)}; ${line('play', r.play)}`);
+    }
+    for (const [name, goal] of [['menu', 2], ['prompt', 10], ['play', 10]]) {
+      const cpu = median(runs.map((r) => r[name].cpu));
+      const drawn = median(runs.map((r) => r[name].drawn));
+      const finished = median(runs.map((r) => r[name].finished));
+      console.log(`${name}: the browser's processes ${cpu.toFixed(1)} % of a core (goal: at most ${goal} %); ` +
+                  `${drawn.toFixed(1)} pictures drawn and ${finished.toFixed(1)} frames finished a second`);
+    }
+
+    const speeds = await replays(server.address().port, dir);
+    console.log(`whole game replayed fast: median ${Math.round(median(speeds))}x real time, best ` +
+                `${Math.round(Math.max(...speeds))}x (goal: at least 1000x)`);
+  } finally {
+    server.close();
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+}
+
+main().catch((e) => {
+  console.error(`web_bench.js: ${e.stack || e}`);
+  process.exit(2);
+});
