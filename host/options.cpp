@@ -77,7 +77,8 @@ constexpr OptionHelp kOptions[] = {
      "(with --headless the default is 600000, ten minutes; the window has no limit of its own)."},
     {"--frame-trace", "FILE",
      "Write one line per frame the VGA scans out to FILE, as the frame's active display ends: its number, "
-     "virtual time, start address, line compare and a hash of the DAC; the same input gives the same trace "
+     "virtual time, start address, line compare, a hash of the DAC and a hash of the picture's pixels; the "
+     "same input gives the same trace "
      "in every build."},
     {"--fullscreen", "", "Start the window in fullscreen; Alt+Enter switches between window and fullscreen."},
     {"--record", "FILE",

@@ -1,6 +1,8 @@
 #include "host/session.h"
 
+#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "host/png_writer.h"
@@ -45,12 +47,43 @@ std::string Session::screenshot(const std::filesystem::path& path) {
   return write_png(full, picture);
 }
 
-std::string Session::frame_trace_line(std::uint64_t frame, pc::Nanos now, pc::Vga& vga) {
-  char line[128];
-  std::snprintf(line, sizeof line, "%llu %lld start=%04X compare=%d dac=%016llX\n",
+std::string Session::frame_trace_line(std::uint64_t frame, pc::Nanos now, pc::Vga& vga, std::uint64_t pixels) {
+  char line[160];
+  std::snprintf(line, sizeof line, "%llu %lld start=%04X compare=%d dac=%016llX pixels=%016llX\n",
                 static_cast<unsigned long long>(frame), static_cast<long long>(now), vga.displayed_start(now),
-                vga.line_compare(), static_cast<unsigned long long>(vga.dac_hash()));
+                vga.line_compare(), static_cast<unsigned long long>(vga.dac_hash()),
+                static_cast<unsigned long long>(pixels));
   return line;
+}
+
+std::uint64_t Session::picture_hash(const pc::Picture& picture) {
+  // The pixels as little-endian 64-bit words, dealt in turn to four lanes
+  // that do not wait for each other (each: xor, multiply, rotate), so that
+  // a whole picture costs a few microseconds; the bytes past the last whole
+  // group of four words go into the first lane; then the size and the lanes
+  // are mixed into one.
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+  auto mix = [](std::uint64_t h, std::uint64_t word) {
+    h = (h ^ word) * kMultiplier;
+    return h << 31 | h >> 33;
+  };
+  auto word_at = [](const std::uint8_t* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    return word;
+  };
+  std::uint64_t lanes[4] = {1, 2, 3, 4};
+  const std::uint8_t* p = picture.pixels.data();
+  const std::size_t size = picture.pixels.size();
+  std::size_t i = 0;
+  for (; i + 32 <= size; i += 32) {
+    for (int lane = 0; lane < 4; ++lane) lanes[lane] = mix(lanes[lane], word_at(p + i + 8 * lane));
+  }
+  for (; i < size; ++i) lanes[0] = mix(lanes[0], p[i]);
+  std::uint64_t h = mix(0, static_cast<std::uint64_t>(picture.width) << 32 | static_cast<std::uint32_t>(picture.height));
+  for (const std::uint64_t lane : lanes) h = mix(h, lane);
+  return h ^ h >> 29;
 }
 
 pc::Nanos Session::next_shot_at() {
@@ -64,7 +97,17 @@ pc::Nanos Session::next_shot_at() {
 void Session::frame_ended() {
   const pc::Nanos now = machine_->now();
   ++frames_;
-  if (trace_.is_open()) trace_ << frame_trace_line(frames_, now, machine_->vga());
+  if (trace_.is_open()) {
+    // The scan-out keeps the pixels' version while they stay as they were
+    // (a still screen, a change of colours alone): the hash is taken again
+    // only of new pixels.
+    machine_->vga().scan_out(now, trace_picture_);
+    if (trace_picture_.pixel_version != trace_pixel_version_) {
+      trace_pixel_version_ = trace_picture_.pixel_version;
+      trace_pixels_ = picture_hash(trace_picture_);
+    }
+    trace_ << frame_trace_line(frames_, now, machine_->vga(), trace_pixels_);
+  }
   const pc::Nanos shot = next_shot_at();
   if (shot != pc::kNever && shot - now < kShotLookback) {
     machine_->vga().scan_out(now, last_frame_);

@@ -88,8 +88,15 @@ class Session {
 
   // One line of the frame trace for the frame that ended at `now`: its
   // number (from 1), the virtual time in ns, the start address in effect,
-  // the line compare and a hash of the DAC.
-  static std::string frame_trace_line(std::uint64_t frame, pc::Nanos now, pc::Vga& vga);
+  // the line compare, a hash of the DAC and `pixels`, the picture_hash of
+  // the frame's scanned-out picture. With the DAC's colours the pixels are
+  // what the player sees, so a difference in video memory shows in the
+  // trace in the frame that shows it, not only when a shot is taken.
+  static std::string frame_trace_line(std::uint64_t frame, pc::Nanos now, pc::Vga& vga, std::uint64_t pixels);
+
+  // A 64-bit hash of a picture's size and DAC indices (not its colours: the
+  // DAC's hash has them). Changes with any pixel; not a secure hash.
+  static std::uint64_t picture_hash(const pc::Picture& picture);
 
  private:
   void frame_ended();
@@ -110,6 +117,9 @@ class Session {
   int frame_listener_ = -1;
   std::uint64_t frames_ = 0;
   std::ofstream trace_;
+  pc::Picture trace_picture_;                 // every frame scanned out for the trace
+  std::uint64_t trace_pixel_version_ = 0;     // the pixel_version trace_pixels_ was taken of
+  std::uint64_t trace_pixels_ = 0;            // picture_hash(trace_picture_)
   pc::Picture last_frame_;             // the last frame kept for a shot
   pc::Nanos last_frame_at_ = pc::kNever;
 };

@@ -2,10 +2,10 @@
 // battery clock) replayed headless, and what it produced reduced to a text
 // digest, one line per moment in virtual time: every second of the frame
 // trace (--frame-trace: the frames the VGA scanned out, their start
-// address, line compare and DAC), every second of the speaker's sound, each
-// screenshot's pixels, and at the end the exit code and the output. The
-// digest is compared with the expected one kept beside the script, and the
-// first moment that differs is reported.
+// address, line compare, DAC and pixels), every second of the speaker's
+// sound, each screenshot's pixels, and at the end the exit code and the
+// output. The digest is compared with the expected one kept beside the
+// script, and the first moment that differs is reported.
 //
 //   golden_replay BRELK_ATTACK LEV1.DAT SCRIPT.keys EXPECTED [--record]
 //

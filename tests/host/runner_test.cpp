@@ -1,11 +1,14 @@
 // The headless runner end to end, with small DOS-style test programs.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <set>
 #include <sstream>
 
 #include "host/headless.h"
 #include "host/session.h"
 #include "pc/rom_data.h"
+#include "pc/runtime.h"
 #include "support.h"
 
 namespace host {
@@ -252,6 +255,95 @@ TEST_F(Runner, UnwritableOutputFilesAreRefusedBeforeTheStartWithExitCode1) {
     EXPECT_FALSE(programs::g_started);
     EXPECT_EQ(r.err, c.line);
   }
+}
+
+// The frame trace's pixels: one picture changes in one pixel at 100 ms, in
+// each way the program can write to the screen, with the DAC and the start
+// address left alone.
+enum class PixelWay { kMode13Pointer, kUnchainedPlane, kTextBuffer };
+PixelWay g_pixel_way = PixelWay::kMode13Pointer;
+constexpr long kPixelChangeMs = 100;
+
+int change_one_pixel() {
+  dos::REGS r{};
+  r.x.ax = g_pixel_way == PixelWay::kTextBuffer ? 0x0003 : 0x0013;
+  dos::int86(0x10, &r, &r);
+  if (g_pixel_way == PixelWay::kUnchainedPlane) {
+    dos::outp(0x3C4, 0x04);  // sequencer memory mode: chain 4 off
+    dos::outp(0x3C5, 0x06);
+    dos::outp(0x3D4, 0x14);  // CRTC: byte addressing
+    dos::outp(0x3D5, 0x00);
+    dos::outp(0x3D4, 0x17);
+    dos::outp(0x3D5, 0xE3);
+    dos::outp(0x3C4, 0x02);  // map mask: plane 2 only
+    dos::outp(0x3C5, 0x04);
+  }
+  dos::delay(kPixelChangeMs);
+  switch (g_pixel_way) {
+    case PixelWay::kMode13Pointer: dos::MK_FP(0xA000, 0)[100 * 320 + 160] = 9; break;
+    case PixelWay::kUnchainedPlane: dos::pokeb(0xA000, 50 * 80 + 20, 9); break;
+    case PixelWay::kTextBuffer: dos::pokeb(0xB800, 2 * 81, 'X'); break;
+  }
+  dos::delay(100);
+  return 0;
+}
+
+TEST_F(Runner, TheFrameTraceHashesThePixelsOfEveryFrameShown) {
+  const struct {
+    PixelWay way;
+    const char* name;
+  } cases[] = {{PixelWay::kMode13Pointer, "mode 13h through a pointer"},
+               {PixelWay::kUnchainedPlane, "unchained, through a plane"},
+               {PixelWay::kTextBuffer, "text mode, a character"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_pixel_way = c.way;
+    const std::filesystem::path trace = scratch_ / "frames.txt";
+    const RunResult r = run(change_one_pixel, {"--frame-trace", trace.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    // Each frame's registers and its pixels, before and after the change.
+    std::set<std::string> registers, before, after;
+    std::istringstream lines(host_test::read_file(trace));
+    for (std::string line; std::getline(lines, line);) {
+      long long number = 0, at = 0;
+      ASSERT_EQ(std::sscanf(line.c_str(), "%lld %lld", &number, &at), 2) << line;
+      const std::size_t registers_at = line.find(" start="), pixels_at = line.find(" pixels=");
+      ASSERT_NE(registers_at, std::string::npos) << line;
+      ASSERT_NE(pixels_at, std::string::npos) << line;
+      if (at < 50 * pc::kNanosPerMilli) continue;  // the mode set
+      registers.insert(line.substr(registers_at, pixels_at - registers_at));
+      (at < kPixelChangeMs * pc::kNanosPerMilli ? before : after).insert(line.substr(pixels_at));
+    }
+    EXPECT_EQ(registers.size(), 1u) << "the start address, line compare and DAC stay as they were";
+    ASSERT_EQ(before.size(), 1u);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_NE(*before.begin(), *after.begin());
+  }
+}
+
+// The hash changes with a pixel anywhere, in any of its word lanes and in
+// the bytes past the last whole group of words, and with the picture's
+// shape.
+TEST(PictureHash, ChangesWithAnyPixelAndWithTheShape) {
+  pc::Picture base;
+  base.width = 33;
+  base.height = 7;  // 231 pixels: seven groups of four words and seven bytes past them
+  base.pixels.assign(231, 5);
+  std::set<std::uint64_t> seen = {Session::picture_hash(base)};
+  for (const std::size_t at : {0u, 7u, 8u, 16u, 24u, 31u, 32u, 223u, 224u, 230u}) {
+    pc::Picture changed = base;
+    changed.pixels[at] = 6;
+    EXPECT_TRUE(seen.insert(Session::picture_hash(changed)).second) << "pixel " << at;
+  }
+  pc::Picture turned = base;
+  turned.width = 7;
+  turned.height = 33;
+  EXPECT_TRUE(seen.insert(Session::picture_hash(turned)).second);
+  // Two equal pictures give the same hash, whatever else the records hold.
+  pc::Picture copy = base;
+  copy.pixel_version = 99;
+  copy.palette[5] = 0xFFFFFF;
+  EXPECT_EQ(Session::picture_hash(copy), Session::picture_hash(base));
 }
 
 }  // namespace
