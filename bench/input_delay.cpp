@@ -26,6 +26,7 @@
 #include "core/GAMEVARS.h"
 #include "host/key_script.h"
 #include "host/program.h"
+#include "host/script_key.h"
 #include "host/session.h"
 #include "pc/vga/vga.h"
 

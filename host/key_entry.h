@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "host/key_script.h"
+#include "host/script_key.h"
 #include "host/typed_key.h"
 #include "pc/machine.h"
 

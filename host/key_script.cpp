@@ -1,7 +1,6 @@
 #include "host/key_script.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cstring>
 #include <fstream>
@@ -10,6 +9,7 @@
 
 #include "host/cp437.h"
 #include "host/options.h"
+#include "host/script_key.h"
 #include "host/terminal_text.h"
 
 namespace host {
@@ -17,30 +17,6 @@ namespace host {
 namespace {
 
 constexpr std::int64_t kMaxTimeMs = pc::kNever / pc::kNanosPerMilli / 4;
-
-constexpr std::array<std::string_view, 27> kKeyNames = {
-    "Esc",  "Enter", "Space", "Tab", "Backspace", "Up",  "Down", "Left", "Right",
-    "PgUp", "PgDn",  "Home",  "End", "Ins",       "Del", "F1",   "F2",   "F3",
-    "F4",   "F5",    "F6",    "F7",  "F8",        "F9",  "F10",  "F11",  "F12",
-};
-
-// The numeric keypad's keys, which give other scan codes than the keys of
-// the main block with the same characters.
-constexpr std::pair<std::string_view, pc::PcKey> kPadNames[] = {
-    {"Pad0", pc::PcKey::kPad0},           {"Pad1", pc::PcKey::kPad1},         {"Pad2", pc::PcKey::kPad2},
-    {"Pad3", pc::PcKey::kPad3},           {"Pad4", pc::PcKey::kPad4},         {"Pad5", pc::PcKey::kPad5},
-    {"Pad6", pc::PcKey::kPad6},           {"Pad7", pc::PcKey::kPad7},         {"Pad8", pc::PcKey::kPad8},
-    {"Pad9", pc::PcKey::kPad9},           {"PadEnter", pc::PcKey::kPadEnter}, {"PadPlus", pc::PcKey::kPadPlus},
-    {"PadMinus", pc::PcKey::kPadMinus},   {"PadMultiply", pc::PcKey::kPadMultiply},
-    {"PadDivide", pc::PcKey::kPadDivide}, {"PadPeriod", pc::PcKey::kPadPeriod},
-};
-
-std::optional<pc::PcKey> pad_key_by_name(std::string_view name) {
-  for (const auto& [n, key] : kPadNames) {
-    if (n == name) return key;
-  }
-  return std::nullopt;
-}
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -114,101 +90,7 @@ std::string utf8(char32_t cp) {
   return s;
 }
 
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 }  // namespace
-
-std::optional<ScriptKey> parse_key_name(std::string_view name, std::string& error) {
-  pc::Modifiers mods;
-  std::string_view rest = name;
-  struct Prefix {
-    std::string_view text;
-    bool pc::Modifiers::*flag;
-  };
-  static constexpr Prefix kPrefixes[] = {
-      {"Shift+", &pc::Modifiers::shift}, {"Ctrl+", &pc::Modifiers::ctrl}, {"Alt+", &pc::Modifiers::alt}};
-  for (bool found = true; found;) {
-    found = false;
-    for (const Prefix& p : kPrefixes) {
-      if (rest.size() >= p.text.size() && rest.substr(0, p.text.size()) == p.text) {
-        const std::string_view modifier = p.text.substr(0, p.text.size() - 1);
-        if (rest.size() == p.text.size()) {
-          error = "no key after " + in_quotes(p.text) + " in " + in_quotes(name);
-          return std::nullopt;
-        }
-        if (mods.*p.flag) {
-          error = std::string(modifier) + " given twice in " + in_quotes(name);
-          return std::nullopt;
-        }
-        mods.*p.flag = true;
-        rest.remove_prefix(p.text.size());
-        found = true;
-      }
-    }
-  }
-  if (rest.size() > 1 && rest.find('+') != std::string_view::npos) {
-    error = "unknown modifier " + in_quotes(rest.substr(0, rest.find('+'))) + " in " + in_quotes(name);
-    return std::nullopt;
-  }
-  if (rest.size() == 1 && rest[0] > ' ' && rest[0] < 0x7F) {
-    const char c = rest[0];
-    if (const auto typed = pc::key_for_char(static_cast<char32_t>(c))) {
-      // With Ctrl or Alt a letter names its key; otherwise `A` is Shift+a.
-      const bool names_key = (mods.ctrl || mods.alt) && is_letter(c);
-      if (typed->shift && !names_key) mods.shift = true;
-      return ScriptKey{typed->key, mods};
-    }
-  }
-  // The Pause key, as a recording writes it without Ctrl; with Ctrl it is
-  // written Break. `Break` alone names the same key (it is the key's other
-  // label, and scripts written before the key had its own name use it), and
-  // so does `Ctrl+Pause`.
-  if (rest == "Pause") return ScriptKey{pc::PcKey::kPause, mods};
-  if (const auto key = pc::key_by_name(rest)) return ScriptKey{*key, mods};
-  if (const auto key = pad_key_by_name(rest)) return ScriptKey{*key, mods};
-  error = "unknown key " + in_quotes(rest);
-  return std::nullopt;
-}
-
-std::optional<std::string> key_name_for(pc::PcKey key, const pc::Modifiers& mods) {
-  std::string base;
-  bool shift = mods.shift;
-  for (std::string_view name : kKeyNames) {
-    if (pc::key_by_name(name) == key) {
-      base = name;
-      break;
-    }
-  }
-  // Pause stops the program until the next key; Ctrl+Pause is the break.
-  if (key == pc::PcKey::kPause) base = pc::is_control_break(key, mods) ? "Break" : "Pause";
-  for (const auto& [n, k] : kPadNames) {
-    if (k == key) base = n;
-  }
-  if (base.empty()) {
-    // A printable character: with Shift the shifted one, unless Ctrl or Alt
-    // is held with a letter (then the letter names the key).
-    for (char32_t c = 33; c < 127; ++c) {
-      const auto typed = pc::key_for_char(c);
-      if (!typed || typed->key != key) continue;
-      const bool letter = is_letter(static_cast<char>(c));
-      const bool wanted_shift = letter && (mods.ctrl || mods.alt) ? false : shift;
-      if (typed->shift != wanted_shift) continue;
-      base = static_cast<char>(c);
-      if (letter && (mods.ctrl || mods.alt)) {
-        // Ctrl+a: the key; Shift is written out.
-      } else {
-        shift = false;  // the character itself carries the Shift
-      }
-      break;
-    }
-  }
-  if (base.empty()) return std::nullopt;
-  std::string name;
-  if (shift) name += "Shift+";
-  if (mods.ctrl) name += "Ctrl+";
-  if (mods.alt) name += "Alt+";
-  return name + base;
-}
 
 ParsedScript parse_key_script(std::string_view text) {
   KeyScript script;

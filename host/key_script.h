@@ -77,16 +77,4 @@ ParsedScript parse_key_script(std::string_view text);
 // source past the limits is refused without being read further.
 ParsedScript load_key_script(const std::filesystem::path& path);
 
-// One key press as a script writes it after `key`.
-struct ScriptKey {
-  pc::PcKey key;
-  pc::Modifiers mods;
-};
-// Parses a key NAME; on failure returns nothing and sets `error`.
-std::optional<ScriptKey> parse_key_name(std::string_view name, std::string& error);
-// The NAME a script writes for `key` with `mods` (the inverse of
-// parse_key_name, for recording sessions), or nothing for keys a script
-// cannot name (the lock keys, Print Screen).
-std::optional<std::string> key_name_for(pc::PcKey key, const pc::Modifiers& mods);
-
 }  // namespace host

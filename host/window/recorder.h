@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "host/key_script.h"
+#include "host/script_key.h"
 #include "pc/keyboard.h"
 #include "pc/rtc.h"
 #include "pc/time.h"

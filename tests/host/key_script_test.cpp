@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "host/headless.h"
+#include "host/script_key.h"
 #include "host/terminal_text.h"
 #include "support.h"
 
