@@ -49,80 +49,99 @@ bool Presenter::present(const pc::Picture& picture) {
 }
 
 void Presenter::draw_rows(const pc::Picture& picture, const std::vector<bool>& changed, bool whole) {
-  const std::vector<bool>* rows_to_draw = &changed;
-  std::vector<bool> all_rows;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface) return;
-  if (surface->w != surface_w_ || surface->h != surface_h_ || surface->format->format != surface_format_ ||
-      picture.width != picture_w_ || picture.height != picture_h_) {
-    surface_w_ = surface->w;
-    surface_h_ = surface->h;
-    surface_format_ = surface->format->format;
-    picture_w_ = picture.width;
-    picture_h_ = picture.height;
-    box_ = letterbox(surface_w_, surface_h_);
-    x_map_ = nearest_map(picture_w_, box_.w);
-    // The box columns in runs that show the same picture column.
-    x_runs_.clear();
-    for (int bx = 0; bx < box_.w; ++bx) {
-      const int px = x_map_[static_cast<std::size_t>(bx)];
-      if (!x_runs_.empty() && x_runs_.back().column == px) {
-        ++x_runs_.back().count;
-      } else {
-        x_runs_.push_back(XRun{px, 1});
-      }
-    }
-    x_uniform_ = 0;  // every run as long as the first (a whole-number scale): its length
-    if (!x_runs_.empty() && x_runs_.size() == static_cast<std::size_t>(picture_w_) &&
-        std::all_of(x_runs_.begin(), x_runs_.end(), [&](const XRun& r) { return r.count == x_runs_[0].count; })) {
-      x_uniform_ = x_runs_[0].count;
-    }
-    const std::vector<int> y_map = nearest_map(picture_h_, box_.h);
-    y_first_.assign(static_cast<std::size_t>(picture_h_) + 1, box_.h);
-    for (int by = box_.h - 1; by >= 0; --by) y_first_[static_cast<std::size_t>(y_map[static_cast<std::size_t>(by)])] = by;
-    // Rows a small window shows no line of take the next row's start.
-    for (int py = picture_h_ - 1; py >= 0; --py) {
-      y_first_[static_cast<std::size_t>(py)] =
-          std::min(y_first_[static_cast<std::size_t>(py)], y_first_[static_cast<std::size_t>(py) + 1]);
-    }
-    if (shadow_) {
-      SDL_FreeSurface(shadow_);
-      shadow_ = nullptr;
-    }
-    if (surface->format->BytesPerPixel != 4) {
-      shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface_w_, surface_h_, 32, SDL_PIXELFORMAT_XRGB8888);
-    }
-    mapped_valid_ = false;  // the pixel format may be another
-    whole = true;
-  }
-  if (whole) {
-    all_rows.assign(static_cast<std::size_t>(picture.height), true);
-    rows_to_draw = &all_rows;
-  }
-  const std::vector<bool>& rows = *rows_to_draw;
-  SDL_Surface* target = shadow_ ? shadow_ : surface;
+  if (fit(surface, picture)) whole = true;
   if (box_.w <= 0 || box_.h <= 0) return;
-
+  SDL_Surface* target = shadow_ ? shadow_ : surface;
   map_palette(picture, target->format);
 
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-  auto* base = static_cast<std::uint8_t*>(target->pixels);
-  const auto pitch = static_cast<std::size_t>(target->pitch);
   rects_.clear();
   if (whole) {
-    // The borders of the letterbox are black.
-    const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
-    for (int y = 0; y < surface_h_; ++y) {
-      auto* row = reinterpret_cast<Uint32*>(base + static_cast<std::size_t>(y) * pitch);
-      if (y < box_.y || y >= box_.y + box_.h) {
-        std::fill(row, row + surface_w_, black);
-      } else {
-        std::fill(row, row + box_.x, black);
-        std::fill(row + box_.x + box_.w, row + surface_w_, black);
-      }
-    }
+    draw_borders(target);
     rects_.push_back(SDL_Rect{0, 0, surface_w_, surface_h_});
+    draw_picture_rows(target, picture, std::vector<bool>(static_cast<std::size_t>(picture.height), true), false);
+  } else {
+    draw_picture_rows(target, picture, changed, true);
   }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  put_on_screen(surface);
+}
+
+bool Presenter::fit(SDL_Surface* surface, const pc::Picture& picture) {
+  if (surface->w == surface_w_ && surface->h == surface_h_ && surface->format->format == surface_format_ &&
+      picture.width == picture_w_ && picture.height == picture_h_) {
+    return false;
+  }
+  surface_w_ = surface->w;
+  surface_h_ = surface->h;
+  surface_format_ = surface->format->format;
+  picture_w_ = picture.width;
+  picture_h_ = picture.height;
+  box_ = letterbox(surface_w_, surface_h_);
+  map_columns();
+  map_rows();
+  if (shadow_) {
+    SDL_FreeSurface(shadow_);
+    shadow_ = nullptr;
+  }
+  if (surface->format->BytesPerPixel != 4) {
+    shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface_w_, surface_h_, 32, SDL_PIXELFORMAT_XRGB8888);
+  }
+  mapped_valid_ = false;  // the pixel format may be another
+  return true;
+}
+
+void Presenter::map_columns() {
+  x_map_ = nearest_map(picture_w_, box_.w);
+  // The box columns in runs that show the same picture column.
+  x_runs_.clear();
+  for (int bx = 0; bx < box_.w; ++bx) {
+    const int px = x_map_[static_cast<std::size_t>(bx)];
+    if (!x_runs_.empty() && x_runs_.back().column == px) {
+      ++x_runs_.back().count;
+    } else {
+      x_runs_.push_back(XRun{px, 1});
+    }
+  }
+  x_uniform_ = 0;  // every run as long as the first (a whole-number scale): its length
+  if (!x_runs_.empty() && x_runs_.size() == static_cast<std::size_t>(picture_w_) &&
+      std::all_of(x_runs_.begin(), x_runs_.end(), [&](const XRun& r) { return r.count == x_runs_[0].count; })) {
+    x_uniform_ = x_runs_[0].count;
+  }
+}
+
+void Presenter::map_rows() {
+  const std::vector<int> y_map = nearest_map(picture_h_, box_.h);
+  y_first_.assign(static_cast<std::size_t>(picture_h_) + 1, box_.h);
+  for (int by = box_.h - 1; by >= 0; --by) y_first_[static_cast<std::size_t>(y_map[static_cast<std::size_t>(by)])] = by;
+  // Rows a small window shows no line of take the next row's start.
+  for (int py = picture_h_ - 1; py >= 0; --py) {
+    y_first_[static_cast<std::size_t>(py)] =
+        std::min(y_first_[static_cast<std::size_t>(py)], y_first_[static_cast<std::size_t>(py) + 1]);
+  }
+}
+
+void Presenter::draw_borders(SDL_Surface* target) const {
+  auto* base = static_cast<std::uint8_t*>(target->pixels);
+  const auto pitch = static_cast<std::size_t>(target->pitch);
+  const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
+  for (int y = 0; y < surface_h_; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(base + static_cast<std::size_t>(y) * pitch);
+    if (y < box_.y || y >= box_.y + box_.h) {
+      std::fill(row, row + surface_w_, black);
+    } else {
+      std::fill(row, row + box_.x, black);
+      std::fill(row + box_.x + box_.w, row + surface_w_, black);
+    }
+  }
+}
+
+void Presenter::draw_picture_rows(SDL_Surface* target, const pc::Picture& picture, const std::vector<bool>& rows,
+                                  bool collect_rects) {
+  auto* base = static_cast<std::uint8_t*>(target->pixels);
+  const auto pitch = static_cast<std::size_t>(target->pitch);
   const auto pw = static_cast<std::size_t>(picture.width);
   const auto line_bytes = static_cast<std::size_t>(box_.w) * sizeof(Uint32);
   for (int py = 0; py < picture.height; ++py) {
@@ -139,7 +158,7 @@ void Presenter::draw_rows(const pc::Picture& picture, const std::vector<bool>& c
       auto* row = reinterpret_cast<Uint32*>(base + static_cast<std::size_t>(box_.y + by) * pitch) + box_.x;
       std::memcpy(row, head, line_bytes);
     }
-    if (!whole) {
+    if (collect_rects) {
       // Neighbouring changed rows share one rectangle.
       if (!rects_.empty() && rects_.back().y + rects_.back().h == box_.y + first) {
         rects_.back().h += last - first;
@@ -148,7 +167,9 @@ void Presenter::draw_rows(const pc::Picture& picture, const std::vector<bool>& c
       }
     }
   }
-  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+}
+
+void Presenter::put_on_screen(SDL_Surface* surface) {
   if (shadow_) {
     for (SDL_Rect r : rects_) {
       SDL_Rect d = r;

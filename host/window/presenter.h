@@ -46,10 +46,27 @@ class Presenter {
   std::uint64_t frames_drawn() const { return frames_drawn_; }
 
  private:
+  // Draws the rows of `picture` marked in `rows` (all of them if `whole`)
+  // and puts them on screen: the steps below.
   void draw_rows(const pc::Picture& picture, const std::vector<bool>& rows, bool whole);
+  // Works out the letterbox and the column and row maps again if the
+  // surface or the picture changed size or format; true if it did (the
+  // picture is then drawn whole).
+  bool fit(SDL_Surface* surface, const pc::Picture& picture);
+  void map_columns();  // x_map_, x_runs_, x_uniform_ for box_ and picture_w_
+  void map_rows();     // y_first_ for box_ and picture_h_
   void map_palette(const pc::Picture& picture, const SDL_PixelFormat* format);
+  // The letterbox's borders in black.
+  void draw_borders(SDL_Surface* target) const;
+  // The rows marked in `rows`, each over the window rows that show it;
+  // `collect_rects`: their rectangles added to rects_.
+  void draw_picture_rows(SDL_Surface* target, const pc::Picture& picture, const std::vector<bool>& rows,
+                         bool collect_rects);
   // The first window row that shows picture row `src`.
   void draw_head_row(const std::uint8_t* src, Uint32* head) const;
+  // The rectangles of rects_ copied from the shadow surface (if any) and
+  // updated on screen.
+  void put_on_screen(SDL_Surface* surface);
 
   SDL_Window* window_;
   SDL_Surface* shadow_ = nullptr;  // used when the window surface is not 32-bit
