@@ -37,6 +37,8 @@ void ctrl_brk() {
   }
   nosound();
   SetVGAMode(3);
+  // The game's own message, with the name it had then: kept on purpose
+  // (docs/KEPT-ON-PURPOSE.md).
   printf("Exiting Brelk Bombs 1.0...\n");
   delay(1500);
   end_statement();

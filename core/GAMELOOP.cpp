@@ -137,7 +137,9 @@ void teardowngame() {
 
 namespace {
 
-// Enter at the prompt: the level just played again, from its start.
+// Enter at the prompt: the level just played again, from its start. The
+// score, kills and shields go back to what they were when the level began,
+// so the points won in it are lost: kept on purpose (docs/KEPT-ON-PURPOSE.md).
 void RepeatLevel() {
   score = levelstartscore;
   kills = levelstartkills;
@@ -193,6 +195,10 @@ void RetraceProc() {
 }
 
 void levelcomplete() {
+  // A lost game counts as a level complete in every frame: it runs out
+  // through the remaining levels, the level readout stepping up to 12 a
+  // frame at a time before the game-over picture. Kept on purpose
+  // (docs/KEPT-ON-PURPOSE.md).
   // "At least": no sequence of counts can step over the level's end.
   if (GameOver || (!done && level * kLevelLength <= kills + startingkills + killed)) {
     level += 1;

@@ -35,7 +35,10 @@ void loadletters(std::int16_t level) {
     NODE* node = newnode();
     current->next = node;
     current = node;
-    // At the end of the file nothing is stored and `c` keeps its last value.
+    // At the end of the file nothing is stored and `c` keeps its last value:
+    // a short level script is filled with its last character, an empty one
+    // with the last character an earlier game read. Kept on purpose
+    // (docs/KEPT-ON-PURPOSE.md).
     dos::fscanf(fp, "%c", &c);
     current->ch = c;
     if (i % kLevelLength == 0 && i / kLevelLength < kLevels) level_ptr[i / kLevelLength] = current;

@@ -65,6 +65,9 @@ void prompt(int level) {
   int offset[2];
   LineOffsets(level, offset);
   for (int page = 0; page < 2; ++page) {
+    // A game started above level 1 opens with the four lines, "REPEAT THE
+    // LAST LEVEL" among them; Enter then starts the level as Space does.
+    // Kept on purpose (docs/KEPT-ON-PURPOSE.md).
     if (level == 1) DrawLine(kStartPrompt, offset[page], page);
     else
       for (const PromptLine& line : kLevelPrompt) DrawLine(line, offset[page], page);
@@ -94,6 +97,9 @@ int query(int level) {
   } while (!IsAnswer(key));
   GreyEntry(p, 8);
   Grey9_11();
+  // The start text of level 1 is not erased: it stays in both pages as part
+  // of the background and scrolls off the playfield. Kept on purpose
+  // (docs/KEPT-ON-PURPOSE.md).
   if (level > 1) eraseprompt(level);
   return key;
 }

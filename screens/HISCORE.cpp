@@ -90,6 +90,9 @@ void DefaultHighScores() {
   for (int i = 0; i < kHighScores; ++i) HighScore[i] = kDefaultTable[i];
 }
 
+// A missing, short or damaged file gives the whole default table, silently;
+// the save after the next game writes it over the damaged file. Kept on
+// purpose (docs/KEPT-ON-PURPOSE.md).
 void LoadHighScores() {
   NewEntry = -1;  // the table read is the table as saved
   dos::FILE* File = dos::fopen(kHighScoreFile, "r");

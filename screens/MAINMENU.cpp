@@ -98,6 +98,8 @@ void mainmenu() {
           break;
         case '2': {
           const int Chosen = choosestartinglevel();
+          // A starting level outside 1..12, or none typed, silently gives
+          // level 1: kept on purpose (docs/KEPT-ON-PURPOSE.md).
           if (Chosen > 12 || Chosen <= 0) {
             level = 1;
             tmp = '1';

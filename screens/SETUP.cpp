@@ -219,6 +219,7 @@ void ChooseSpriteSpeed() {
   DrawString("or if the user is a very slow typer", 13, 1, kTextColour);
   DrawString("Fast Sprite Speed", 16, 1, kTextColour);
   DrawString("Use this speed on slower or older", 18, 1, kTextColour);
+  // "nics" is the game's own text, kept on purpose (docs/KEPT-ON-PURPOSE.md).
   DrawString("computers or to get a nics 3-D effect", 20, 1, kTextColour);
   DrawString("Press SPACEBAR to toggle Sprite Speed,", 22, 1, kHighlightColour);
   DrawString("Press ESCape to return to Main Menu,", 24, 1, kTextColour);

@@ -48,14 +48,14 @@ const PAGE_LINE kStory[] = {
     {12, 1, "computer finds the lowest, leftmost"},
     {13, 1, "bomb and destroys it.  The higher a"},
     {14, 1, "bomb is, the more points the user"},
-    {15, 1, "gets when is is destroyed.  If all"},
+    {15, 1, "gets when is is destroyed.  If all"},  // "is is": kept on purpose (docs/KEPT-ON-PURPOSE.md)
     {16, 1, "the bombs are destroyed before they"},
     {17, 1, "reach the RED section--turn red--"},
     {18, 1, "the player gets an extra shield."},
 };
 
 const PAGE_LINE kStoryContinued[] = {
-    {3, 1, "The computer assumes that the users"},
+    {3, 1, "The computer assumes that the users"},  // "the users has": kept on purpose (docs/KEPT-ON-PURPOSE.md)
     {4, 1, "has limited typing experience and"},
     {5, 1, "groups the letters in each wave in a"},
     {6, 1, "series to help the user learn the"},
