@@ -11,12 +11,14 @@
 // beside it. Every option's text lives once, in option_table():
 // --help prints it and the build writes the manual page's OPTIONS section
 // from it, so the two cannot drift apart. Parsing only checks the arguments; the game folder
-// and the default battery clock are settled by the functions below, so a
-// front end decides when to touch the file system and the host clock.
+// (host/game_folder.h) and the default battery clock are settled when a
+// front end builds its session's settings (host/session.h), so a front end
+// decides when to touch the file system and the host clock.
 #pragma once
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -65,6 +67,16 @@ std::span<const OptionHelp> option_table();
 // Parses the arguments after the program name.
 ParsedOptions parse_options(const std::vector<std::string>& args);
 
+// The command line as brelk-attack reads it (the arguments after the
+// program name): the options to run with; or, with nothing to run, the exit
+// code, when the arguments are bad (2, after one line on `err`) or ask for
+// --help or --version (0, the text printed on `out`).
+struct CommandLine {
+  std::optional<Options> options;
+  int exit_code = 0;
+};
+CommandLine read_command_line(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
 // The text printed for --help: the synopsis and every option of the table.
 std::string usage_text();
 
@@ -73,26 +85,5 @@ std::string version_text();
 
 // Parses "YYYY-MM-DD HH:MM:SS" (a real date of 1980..2099, the PC's range).
 std::optional<pc::DateTime> parse_date_time(std::string_view text);
-
-// The host's local time now: the battery clock's default start. The only
-// place the project reads the host clock for the PC.
-pc::DateTime host_local_time();
-
-// The per-user game folder: $XDG_DATA_HOME/brelk-attack, else
-// ~/.local/share/brelk-attack. Empty (with `error` set) if neither is known.
-std::filesystem::path default_game_folder(std::string& error);
-
-// Makes sure the game folder `dir` exists. The per-user folder (`seed`) is
-// created when missing and, when it has no level script, given the shipped
-// data/lev1.dat if that can be found; a folder named with --dir is used as it
-// is. Returns an empty string or one line naming the problem.
-std::string prepare_game_folder(const std::filesystem::path& dir, bool seed);
-
-// Where the shipped data files are looked for: PREFIX/share/brelk-attack
-// for a program at PREFIX/bin/brelk-attack, found from the program's own
-// location, so an installed program finds them wherever its prefix is. The
-// build copies them to the same place relative to the program in the build
-// folder (BUILD/share/brelk-attack beside BUILD/host/).
-std::vector<std::filesystem::path> shipped_data_folders();
 
 }  // namespace host

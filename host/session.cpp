@@ -3,8 +3,11 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <system_error>
 #include <utility>
 
+#include "host/game_folder.h"
 #include "host/png_writer.h"
 #include "host/square_wave.h"
 #include "host/terminal_text.h"
@@ -228,6 +231,63 @@ int Session::run(int (*entry)()) {
   }
   err_.flush();
   return exit_code;
+}
+
+std::string session_settings_for(const Options& options, SessionSettings& settings) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  settings.working_directory = fs::current_path(ec);
+  if (ec) return "cannot read the working directory: " + ec.message();
+
+  std::optional<pc::DateTime> script_rtc;
+  if (options.keys) {
+    ParsedScript parsed = load_key_script(*options.keys);
+    if (!parsed.script) {
+      std::string where = printable(options.keys->string());
+      if (parsed.error_line > 0) where.append(":").append(std::to_string(parsed.error_line));
+      return where.append(": ").append(parsed.error);
+    }
+    settings.events = std::move(parsed.script->events);
+    script_rtc = parsed.script->rtc;
+  }
+
+  fs::path dir;
+  if (options.dir) {
+    dir = fs::absolute(*options.dir, ec);
+    if (ec) return "--dir " + printable(options.dir->string()) + ": " + ec.message();
+  } else {
+    std::string error;
+    dir = default_game_folder(error);
+    if (dir.empty()) return error;
+  }
+  if (std::string problem = prepare_game_folder(dir, !options.dir); !problem.empty()) return problem;
+
+  settings.machine.directory = dir;
+  settings.machine.has_vga = options.has_vga;
+  // The command line's clock wins over the script's; the host's clock is the last resort.
+  settings.machine.rtc_start = options.rtc ? *options.rtc : script_rtc ? *script_rtc : host_local_time();
+  settings.stop_after = options.stop_after_ms * pc::kNanosPerMilli;
+  settings.audio = options.audio;
+  settings.frame_trace = options.frame_trace;
+
+  return {};
+}
+
+pc::DateTime host_local_time() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  pc::DateTime dt;
+  dt.year = tm.tm_year + 1900;
+  dt.month = tm.tm_mon + 1;
+  dt.day = tm.tm_mday;
+  dt.hour = tm.tm_hour;
+  dt.minute = tm.tm_min;
+  dt.second = tm.tm_sec > 59 ? 59 : tm.tm_sec;  // a leap second
+  // The PC's clock cannot show dates outside its range.
+  if (dt.year < 1980) dt = pc::DateTime{1980, 1, 1, 0, 0, 0};
+  if (dt.year > 2099) dt = pc::DateTime{2099, 12, 31, 23, 59, 59};
+  return dt;
 }
 
 }  // namespace host

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "host/key_script.h"
+#include "host/options.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -52,6 +53,17 @@ struct SessionSettings {
   std::filesystem::path working_directory = ".";  // relative screenshot paths start here
   bool print_text_screen = true;                  // print the final text screen to `out`
 };
+
+// The session settings both front ends build from `options`: the key
+// script's events and clock, the game folder (prepared: the per-user one is
+// created and seeded), the battery clock (--rtc, else the script's, else the
+// host's local time), the time limit and the sound file. Returns an empty
+// string or one line naming the problem.
+std::string session_settings_for(const Options& options, SessionSettings& settings);
+
+// The host's local time now: the battery clock's default start. The only
+// place the project reads the host clock for the PC.
+pc::DateTime host_local_time();
 
 class Session {
  public:

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "host/game_folder.h"
 #include "host/session.h"
 #include "host/terminal_text.h"
 #include "pc/folder_index.h"

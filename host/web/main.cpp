@@ -40,7 +40,6 @@
 #include "host/changed_rows.h"
 #include "host/frame_view.h"
 #include "host/front_end_sound.h"
-#include "host/headless.h"
 #include "host/icon_image.h"
 #include "host/key_entry.h"
 #include "host/options.h"

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "host/headless.h"
 #include "host/icon_image.h"
 #include "host/session.h"
 #include "host/window/audio_output.h"

@@ -155,12 +155,12 @@ TEST_F(WholeProgramTest, SettingsAndANewHighScoreAreKeptFromOneRunToTheNext) {
     // The next run starts with the saved settings.
     const fs::path second = dir / "second.keys";
     std::ofstream(second) << "100 key Space\n+2000 key Esc\n";
+    host::Options options;  // --headless --dir DIR --keys SECOND
+    options.headless = true;
+    options.dir = dir;
+    options.keys = second;
     std::ostringstream out, err;
-    ASSERT_EQ(host::run_headless(std::vector<std::string>{"--headless", "--dir", dir.string(), "--keys",
-                                                          second.string()},
-                                 &brelk::main, out, err),
-              0)
-        << err.str();
+    ASSERT_EQ(host::run_headless(options, &brelk::main, out, err), 0) << err.str();
     EXPECT_EQ(brelk::frame_skip, 0);
     EXPECT_EQ(brelk::v, 2);
     EXPECT_EQ(brelk::SlowSprites, FALSE);

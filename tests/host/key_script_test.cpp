@@ -12,7 +12,6 @@
 #include <sstream>
 #include <thread>
 
-#include "host/headless.h"
 #include "host/script_key.h"
 #include "host/terminal_text.h"
 #include "support.h"
@@ -22,6 +21,7 @@ namespace {
 
 using pc::PcKey;
 namespace programs = host_test::programs;
+using host_test::run_command_line;
 
 constexpr pc::Nanos ms(std::int64_t n) { return n * pc::kNanosPerMilli; }
 
@@ -226,7 +226,7 @@ TEST(KeyScript, ErrorsNameTheLine) {
     const std::string keys = (scratch / "keys.txt").string();
     std::ostringstream out, err;
     programs::g_started = false;
-    EXPECT_EQ(run_headless(std::vector<std::string>{"--headless", "--dir", scratch.path().string(), "--keys", keys}, programs::return_seven,
+    EXPECT_EQ(run_command_line(std::vector<std::string>{"--headless", "--dir", scratch.path().string(), "--keys", keys}, programs::return_seven,
                            out, err),
               2);
     EXPECT_FALSE(programs::g_started);
@@ -331,7 +331,7 @@ TEST(KeyScript, AnEndlessSourceIsRefusedAtItsFirstLimit) {
     std::ostringstream out, err;
     programs::g_started = false;
     const auto started = std::chrono::steady_clock::now();
-    const int code = run_headless(
+    const int code = run_command_line(
         std::vector<std::string>{"--headless", "--dir", scratch.path().string(), "--keys", fifo.string()},
         programs::return_seven, out, err);
     const auto took = std::chrono::steady_clock::now() - started;

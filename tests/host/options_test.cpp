@@ -7,13 +7,14 @@
 #include <set>
 #include <sstream>
 
-#include "host/headless.h"
+#include "host/game_folder.h"
 #include "support.h"
 
 namespace host {
 namespace {
 
 using host_test::line_count;
+using host_test::run_command_line;
 namespace programs = host_test::programs;
 
 TEST(Options, ParsesEveryOption) {
@@ -70,7 +71,7 @@ TEST(Options, BadArgumentsExitTwoWithOneLine) {
     SCOPED_TRACE(c.expected);
     std::ostringstream out, err;
     programs::g_started = false;
-    EXPECT_EQ(run_headless(c.args, programs::return_seven, out, err), 2);
+    EXPECT_EQ(run_command_line(c.args, programs::return_seven, out, err), 2);
     EXPECT_FALSE(programs::g_started);
     EXPECT_EQ(line_count(err.str()), 1) << err.str();
     EXPECT_EQ(err.str().rfind("brelk-attack: ", 0), 0u) << err.str();
@@ -97,7 +98,7 @@ TEST(Options, HelpAndVersionPrintAndExitZero) {
     SCOPED_TRACE(c.args.back());
     std::ostringstream out, err;
     programs::g_started = false;
-    EXPECT_EQ(run_headless(c.args, programs::return_seven, out, err), 0);
+    EXPECT_EQ(run_command_line(c.args, programs::return_seven, out, err), 0);
     EXPECT_FALSE(programs::g_started);
     EXPECT_EQ(out.str().rfind(c.expected_start, 0), 0u) << out.str();
     EXPECT_EQ(err.str(), "");
@@ -190,7 +191,7 @@ TEST(Options, DefaultGameFolderIsCreatedOnFirstRun) {
   const std::string saved_xdg = old_xdg ? old_xdg : "";
   setenv("XDG_DATA_HOME", scratch.path().c_str(), 1);
   std::ostringstream out, err;
-  EXPECT_EQ(run_headless(std::vector<std::string>{"--headless"}, programs::return_seven, out, err), 7) << err.str();
+  EXPECT_EQ(run_command_line(std::vector<std::string>{"--headless"}, programs::return_seven, out, err), 7) << err.str();
   EXPECT_TRUE(std::filesystem::is_directory(scratch.path() / "brelk-attack"));
   // The shipped level script is given to the new folder (once there is one).
   if (const char* source = std::getenv("BRELK_SOURCE_DIR")) {

@@ -5,7 +5,6 @@
 #include <set>
 #include <sstream>
 
-#include "host/headless.h"
 #include "host/session.h"
 #include "pc/rom_data.h"
 #include "pc/runtime.h"
@@ -16,6 +15,7 @@ namespace {
 
 namespace programs = host_test::programs;
 using host_test::ScratchDir;
+using host_test::run_command_line;
 
 struct RunResult {
   int code = -1;
@@ -37,7 +37,7 @@ class Runner : public ::testing::Test {
     args.insert(args.end(), extra.begin(), extra.end());
     std::ostringstream out, err;
     RunResult r;
-    r.code = run_headless(args, entry, out, err);
+    r.code = run_command_line(args, entry, out, err);
     r.out = out.str();
     r.err = err.str();
     return r;

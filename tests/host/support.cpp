@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "host/headless.h"
 #include "pc/machine.h"
 #include "pc/runtime.h"
 
@@ -54,6 +55,12 @@ int line_count(const std::string& text) {
   int n = 0;
   for (char c : text) n += c == '\n';
   return n;
+}
+
+int run_command_line(const std::vector<std::string>& args, int (*entry)(), std::ostream& out, std::ostream& err) {
+  const host::CommandLine command_line = host::read_command_line(args, out, err);
+  if (!command_line.options) return command_line.exit_code;
+  return host::run_headless(*command_line.options, entry, out, err);
 }
 
 namespace programs {

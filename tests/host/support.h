@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ Wav read_wav(const std::filesystem::path& path);
 
 // Counts the lines of `text` (each ending in a newline).
 int line_count(const std::string& text);
+
+// Runs `entry` headless from the command line `args` as brelk-attack reads
+// it: host::read_command_line, then host::run_headless.
+int run_command_line(const std::vector<std::string>& args, int (*entry)(), std::ostream& out, std::ostream& err);
 
 // ---- Test programs (entries for the runner) ----
 namespace programs {

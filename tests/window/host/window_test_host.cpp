@@ -210,7 +210,7 @@ int main(int argc, char** argv) {
     std::cerr << "window_test_host: " << parsed.error << "\n";
     return 2;
   }
-  if (parsed.options->headless) return host::run_headless_options(*parsed.options, entry, std::cout, std::cerr);
+  if (parsed.options->headless) return host::run_headless(*parsed.options, entry, std::cout, std::cerr);
   // A 4 x 4 icon in the default palette: a transparent corner, blue,
   // yellow and white.
   static const unsigned char kIcon[16] = {0, 1, 1, 1, 1, 14, 14, 1, 1, 14, 14, 1, 1, 1, 1, 15};
