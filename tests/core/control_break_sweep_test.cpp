@@ -6,9 +6,10 @@
 // tick handler in its vector, and HI_SCORE.DAT either as it was or a
 // complete new table.
 //
-// Each run is a forked copy of a fresh program (see fresh_program.h) that
-// plays the session in-process, so that the machine can be looked at after
-// the program has ended.
+// Each run is a forked copy of this test's program, fresh as every test's
+// is (tests/support/fresh_program_main.cpp), that plays the session
+// in-process, so that the machine can be looked at after the program has
+// ended.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,7 +20,6 @@
 #include "host/program.h"
 #include "host/session.h"
 #include "pc/bios.h"
-#include "tests/core/fresh_program.h"
 #include "tests/core/game_run_support.h"
 
 namespace {
@@ -130,73 +130,71 @@ std::string finish(const Child& child, bool& passed) {
 }
 
 TEST(ControlBreakSweep, TwoHundredMomentsEndCleanlyWithTheTimerAndTheHallOfFameIntact) {
-  game_test::run_in_fresh_program([] {
-    // Level 1 typed through, Esc at its prompt, a name typed and saved, Quit.
-    GameFolder folder;
-    const std::string text = "0 rtc 1995-06-01 12:00:00\n" + folder.generate("--levels 1 --name Breaker");
-    const host::ParsedScript parsed = host::parse_key_script(text);
-    ASSERT_TRUE(parsed.script) << parsed.error_line << ": " << parsed.error;
-    const host::KeyScript& script = *parsed.script;
-    pc::Nanos enter_at = 0, end = 0;
-    for (const host::ScriptEvent& e : script.events) {
-      end = std::max(end, e.at);
-      if (e.kind == host::ScriptEvent::Kind::kKey && e.key == pc::PcKey::kEnter) enter_at = e.at;
-    }
-    ASSERT_GT(enter_at, 0);
+  // Level 1 typed through, Esc at its prompt, a name typed and saved, Quit.
+  GameFolder folder;
+  const std::string text = "0 rtc 1995-06-01 12:00:00\n" + folder.generate("--levels 1 --name Breaker");
+  const host::ParsedScript parsed = host::parse_key_script(text);
+  ASSERT_TRUE(parsed.script) << parsed.error_line << ": " << parsed.error;
+  const host::KeyScript& script = *parsed.script;
+  pc::Nanos enter_at = 0, end = 0;
+  for (const host::ScriptEvent& e : script.events) {
+    end = std::max(end, e.at);
+    if (e.kind == host::ScriptEvent::Kind::kKey && e.key == pc::PcKey::kEnter) enter_at = e.at;
+  }
+  ASSERT_GT(enter_at, 0);
 
-    // The probe: the session played through, watching when the new table's
-    // temporary file exists.
-    BreakRun probe{folder.dir / "probe", script, pc::kNever, enter_at};
-    bool passed = false;
-    std::istringstream found(finish(start(probe), passed));
-    pc::Nanos save_from = 0, save_to = 0;
-    std::string rest;
-    found >> save_from >> save_to;
-    std::getline(found, rest);
-    ASSERT_TRUE(passed) << rest;
-    ASSERT_GT(save_from, enter_at) << "the hall of fame was saved after the name";
-    ASSERT_GE(save_to, save_from);
+  // The probe: the session played through, watching when the new table's
+  // temporary file exists.
+  BreakRun probe{folder.dir / "probe", script, pc::kNever, enter_at};
+  bool passed = false;
+  std::istringstream found(finish(start(probe), passed));
+  pc::Nanos save_from = 0, save_to = 0;
+  std::string rest;
+  found >> save_from >> save_to;
+  std::getline(found, rest);
+  ASSERT_TRUE(passed) << rest;
+  ASSERT_GT(save_from, enter_at) << "the hall of fame was saved after the name";
+  ASSERT_GE(save_to, save_from);
 
-    // The moments: one in ten inside the save (and just around it), the
-    // others anywhere in the session, to the nanosecond.
-    std::mt19937_64 random(19950601);
-    std::vector<pc::Nanos> moments;
-    for (int i = 0; i < kMoments; ++i) {
-      if (i % 10 == 0) {
-        std::uniform_int_distribution<pc::Nanos> in_save(save_from - 20 * pc::kNanosPerMicro, save_to + 20 * pc::kNanosPerMicro);
-        moments.push_back(in_save(random));
-      } else {
-        std::uniform_int_distribution<pc::Nanos> anywhere(pc::kNanosPerMilli, end);
-        moments.push_back(anywhere(random));
+  // The moments: one in ten inside the save (and just around it), the
+  // others anywhere in the session, to the nanosecond.
+  std::mt19937_64 random(19950601);
+  std::vector<pc::Nanos> moments;
+  for (int i = 0; i < kMoments; ++i) {
+    if (i % 10 == 0) {
+      std::uniform_int_distribution<pc::Nanos> in_save(save_from - 20 * pc::kNanosPerMicro, save_to + 20 * pc::kNanosPerMicro);
+      moments.push_back(in_save(random));
+    } else {
+      std::uniform_int_distribution<pc::Nanos> anywhere(pc::kNanosPerMilli, end);
+      moments.push_back(anywhere(random));
+    }
+  }
+  int failures = 0, kept_in_save = 0, new_in_save = 0;
+  for (std::size_t first = 0; first < moments.size(); first += kSide) {
+    std::vector<std::pair<pc::Nanos, Child>> running;
+    for (std::size_t i = first; i < std::min(moments.size(), first + kSide); ++i) {
+      const BreakRun run{folder.dir / ("run" + std::to_string(i)), script, moments[i], pc::kNever};
+      running.emplace_back(moments[i], start(run));
+    }
+    for (auto& [at, child] : running) {
+      const std::string report = finish(child, passed);
+      if (at >= save_from - 20 * pc::kNanosPerMicro && at <= save_to + 20 * pc::kNanosPerMicro) {
+        kept_in_save += report == "kept";
+        new_in_save += report == "new";
+      }
+      if (!passed) {
+        ++failures;
+        ADD_FAILURE() << "control break at " << static_cast<double>(at) / pc::kNanosPerSecond << " s:" << report;
       }
     }
-    int failures = 0, kept_in_save = 0, new_in_save = 0;
-    for (std::size_t first = 0; first < moments.size(); first += kSide) {
-      std::vector<std::pair<pc::Nanos, Child>> running;
-      for (std::size_t i = first; i < std::min(moments.size(), first + kSide); ++i) {
-        const BreakRun run{folder.dir / ("run" + std::to_string(i)), script, moments[i], pc::kNever};
-        running.emplace_back(moments[i], start(run));
-      }
-      for (auto& [at, child] : running) {
-        const std::string report = finish(child, passed);
-        if (at >= save_from - 20 * pc::kNanosPerMicro && at <= save_to + 20 * pc::kNanosPerMicro) {
-          kept_in_save += report == "kept";
-          new_in_save += report == "new";
-        }
-        if (!passed) {
-          ++failures;
-          ADD_FAILURE() << "control break at " << static_cast<double>(at) / pc::kNanosPerSecond << " s:" << report;
-        }
-      }
-    }
-    // DOS takes a break at its next console call: one that comes while the
-    // table is being saved waits for the save, so the new table is whole.
-    EXPECT_EQ(kept_in_save, 0);
-    EXPECT_EQ(new_in_save, kMoments / 10);
-    EXPECT_EQ(failures, 0) << "of " << kMoments << " moments (the save lasted from "
-                           << static_cast<double>(save_from) / pc::kNanosPerSecond << " to "
-                           << static_cast<double>(save_to) / pc::kNanosPerSecond << " s)";
-  });
+  }
+  // DOS takes a break at its next console call: one that comes while the
+  // table is being saved waits for the save, so the new table is whole.
+  EXPECT_EQ(kept_in_save, 0);
+  EXPECT_EQ(new_in_save, kMoments / 10);
+  EXPECT_EQ(failures, 0) << "of " << kMoments << " moments (the save lasted from "
+                         << static_cast<double>(save_from) / pc::kNanosPerSecond << " to "
+                         << static_cast<double>(save_to) / pc::kNanosPerSecond << " s)";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Shared set-up of the game-core tests: a fresh machine whose current
-// directory is a temporary folder, and the game's program-wide variables put
-// back to their state at program load, since all tests share one process.
+// directory is a temporary folder. Each test runs in a fresh program (the
+// test programs' main), so the game's program-wide variables are as at
+// program load.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -34,51 +35,8 @@ inline pc::MachineConfig in_folder(const fs::path& dir) {
   return config;
 }
 
-// The slots, the counters and the colour tables as at program load.
-inline void reset_game_globals() {
-  using namespace brelk;
-  std::memset(letters, 0, sizeof letters);
-  std::memset(x, 0, sizeof x);
-  std::memset(y, 0, sizeof y);
-  std::memset(vy, 0, sizeof vy);
-  std::memset(erasebomb, 0, sizeof erasebomb);
-  std::memset(PlanarLetterBitmap, 0, sizeof PlanarLetterBitmap);
-  std::memset(OldX, 0, sizeof OldX);
-  std::memset(OldY, 0, sizeof OldY);
-  std::memset(Erase, 0, sizeof Erase);
-  std::memset(lettery, 0, sizeof lettery);
-  std::memset(charcolor, 0, sizeof charcolor);
-  std::memset(changecolor, 0, sizeof changecolor);
-  colorflag = tempflag = 0;
-  Sounds = 0;
-  HiddenPage = 0;
-  FrameReady = FALSE;
-  RetraceCount = 0;
-  level = 1;
-  score = levelstartscore = 0;
-  kills = levelstartkills = killed = levelstartkilled = 0;
-  shields = shieldslevelstart = 10;
-  GameOver = FALSE;
-  key = 0;
-  waiting = num_done = 0;
-  AllGreen = TRUE;
-  done = finished = FALSE;
-  frame_skip = 2;
-  v = 1;
-  SlowSprites = TRUE;
-  SoundOn = TRUE;
-  ShowLetters = TRUE;
-  ResultsScreen = TRUE;
-  InPlay = FALSE;
-  c = 0;
-  // As main sets them before anything else.
-  White = {42, 42, 42};
-  Green = {0, 42, 0};
-  Yellow = {63, 63, 21};
-  Red = {42, 0, 0};
-}
-
-// A machine of its own in a temporary folder, with fresh game variables.
+// A machine of its own in a temporary folder, and the key colours main sets
+// before anything else.
 struct GameFixture : ::testing::Test {
   test_support::ScratchDir folder;
   fs::path dir = folder.path();
@@ -87,7 +45,10 @@ struct GameFixture : ::testing::Test {
   std::string out;
 
   GameFixture() {
-    reset_game_globals();
+    brelk::White = {42, 42, 42};
+    brelk::Green = {0, 42, 0};
+    brelk::Yellow = {63, 63, 21};
+    brelk::Red = {42, 0, 0};
     m.set_output([this](std::string_view s) { out += s; }, [](std::string_view) {});
   }
   void write_script(const std::string& text) { std::ofstream(dir / "lev1.dat", std::ios::binary) << text; }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/BRELK.h"
@@ -16,12 +18,6 @@ using brelk::changehighcharcolor;
 using brelk::charcolor;
 
 struct KeyColoursTest : game_test::GameFixture {
-  KeyColoursTest() {
-    brelk::White = {42, 42, 42};
-    brelk::Green = {0, 42, 0};
-    brelk::Yellow = {63, 63, 21};
-    brelk::Red = {42, 0, 0};
-  }
   void bomb(int slot, char ch, std::int16_t row, std::int16_t active = 5) {
     brelk::letters[slot].ch = ch;
     brelk::letters[slot].active = active;
@@ -30,33 +26,37 @@ struct KeyColoursTest : game_test::GameFixture {
   std::array<std::uint8_t, 3> dac(int entry) { return m.vga().dac_entry(entry); }
 };
 
-TEST_F(KeyColoursTest, TheClassFollowsTheLowestLiveBombOfTheCharacter) {
-  struct Case {
-    std::vector<std::pair<std::int16_t, std::int16_t>> bombs;  // (y, active) of the F bombs in slots 0, 1, ...
-    std::int16_t lettery;
-    std::int16_t colour;
-  };
-  const Case cases[] = {
-      {{}, -15, 7},
-      {{{-13, 5}}, -13, 2},
-      {{{59, 5}}, 59, 2},
-      {{{60, 5}}, 60, 14},
-      {{{119, 5}, {20, 5}}, 119, 14},
-      {{{130, 5}, {20, 5}}, 130, 4},
-      {{{130, 4}, {20, 5}}, 20, 2},  // the lower one destroyed: exploding slots do not count
-      {{{130, 4}, {20, 3}}, -15, 7},
-  };
-  for (const Case& c : cases) {
-    game_test::reset_game_globals();
-    int slot = 0;
-    for (auto [row, active] : c.bombs) bomb(slot++, 'F', row, active);
-    bomb(17, 'J', 150);  // another character's bomb plays no part
-    EXPECT_EQ(changehighcharcolor('F'), 1);
-    EXPECT_EQ(brelk::lettery['F' - 32], c.lettery);
-    EXPECT_EQ(charcolor['F' - 32], c.colour);
-    EXPECT_EQ(changehighcharcolor('F'), 0) << "no change the second time";
-  }
+// The F bombs in slots 0, 1, ... and the row and colour class that follow.
+struct ClassCase {
+  const char* name;
+  std::vector<std::pair<std::int16_t, std::int16_t>> bombs;  // (y, active)
+  std::int16_t lettery;
+  std::int16_t colour;
+};
+
+struct KeyColourClassTest : KeyColoursTest, ::testing::WithParamInterface<ClassCase> {};
+
+TEST_P(KeyColourClassTest, TheClassFollowsTheLowestLiveBombOfTheCharacter) {
+  const ClassCase& c = GetParam();
+  int slot = 0;
+  for (auto [row, active] : c.bombs) bomb(slot++, 'F', row, active);
+  bomb(17, 'J', 150);  // another character's bomb plays no part
+  EXPECT_EQ(changehighcharcolor('F'), 1);
+  EXPECT_EQ(brelk::lettery['F' - 32], c.lettery);
+  EXPECT_EQ(charcolor['F' - 32], c.colour);
+  EXPECT_EQ(changehighcharcolor('F'), 0) << "no change the second time";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Bombs, KeyColourClassTest,
+    ::testing::Values(ClassCase{"None", {}, -15, 7}, ClassCase{"JustInAt13", {{-13, 5}}, -13, 2},
+                      ClassCase{"AtRow59", {{59, 5}}, 59, 2}, ClassCase{"AtRow60", {{60, 5}}, 60, 14},
+                      ClassCase{"LowestAtRow119", {{119, 5}, {20, 5}}, 119, 14},
+                      ClassCase{"LowestAtRow130", {{130, 5}, {20, 5}}, 130, 4},
+                      // The lower one destroyed: exploding slots do not count.
+                      ClassCase{"LowerOneExploding", {{130, 4}, {20, 5}}, 20, 2},
+                      ClassCase{"BothExploding", {{130, 4}, {20, 3}}, -15, 7}),
+    [](const ::testing::TestParamInfo<ClassCase>& info) { return std::string(info.param.name); });
 
 TEST_F(KeyColoursTest, ASlotWhoseExplosionHasEndedIsNotALiveBomb) {
   bomb(0, 'K', 100);
@@ -85,20 +85,30 @@ TEST_F(KeyColoursTest, ChangeColoursWritesOnlyTheFlaggedEntriesInTheirBandColour
   EXPECT_EQ(dac('F'), (std::array<std::uint8_t, 3>{9, 9, 9})) << "flags cleared: nothing written again";
 }
 
-TEST_F(KeyColoursTest, CharactersOutsideThirtyTwoToNinetyEightTakeNoPart) {
-  // Bombs carrying a line break, a lower-case 'x' and a code above 127.
-  for (char ch : {'\n', 'x', static_cast<char>(200), static_cast<char>(31), static_cast<char>(99)}) {
-    game_test::reset_game_globals();
-    bomb(0, ch, 130);
-    EXPECT_EQ(changehighcharcolor(ch), 0) << int(ch);
-    brelk::findhighesty(ch);
-    for (int i = 0; i < brelk::kColorChars; ++i) {
-      ASSERT_EQ(brelk::lettery[i], 0) << int(ch);
-      ASSERT_EQ(charcolor[i], 0);
-      ASSERT_FALSE(brelk::changecolor[i]);
-    }
+// Bombs carrying a line break, a lower-case 'x', a code above 127 and the
+// codes just outside the tables, 31 and 99.
+struct OutsideCharacterTest : KeyColoursTest, ::testing::WithParamInterface<char> {};
+
+TEST_P(OutsideCharacterTest, CharactersOutsideThirtyTwoToNinetyEightTakeNoPart) {
+  const char ch = GetParam();
+  bomb(0, ch, 130);
+  EXPECT_EQ(changehighcharcolor(ch), 0) << int(ch);
+  brelk::findhighesty(ch);
+  for (int i = 0; i < brelk::kColorChars; ++i) {
+    ASSERT_EQ(brelk::lettery[i], 0) << int(ch);
+    ASSERT_EQ(charcolor[i], 0);
+    ASSERT_FALSE(brelk::changecolor[i]);
   }
-  // The two ends of the tables do take part.
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, OutsideCharacterTest,
+                         ::testing::Values('\n', 'x', static_cast<char>(200), static_cast<char>(31),
+                                           static_cast<char>(99)),
+                         [](const ::testing::TestParamInfo<char>& info) {
+                           return "Code" + std::to_string(static_cast<unsigned char>(info.param));
+                         });
+
+TEST_F(KeyColoursTest, TheTwoEndsOfTheTablesTakePart) {
   for (char ch : {' ', 'b'}) {
     bomb(0, ch, 130);
     EXPECT_EQ(changehighcharcolor(ch), 1);

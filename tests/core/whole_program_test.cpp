@@ -18,7 +18,6 @@
 #include "core/GAMEVARS.h"
 #include "host/headless.h"
 #include "host/program.h"
-#include "tests/core/fresh_program.h"
 #include "tests/core/game_run_support.h"
 
 namespace {
@@ -117,55 +116,53 @@ TEST_F(WholeProgramTest, IntroFadesInHoldsFadesOutAndTheProgramEndsWithTheExitFr
 // What a newcomer does: change the settings and save them, play a game and
 // put a name in the hall of fame, quit, start again and find it all kept.
 TEST_F(WholeProgramTest, SettingsAndANewHighScoreAreKeptFromOneRunToTheNext) {
-  // The second run is inspected in this process, so the whole test runs in a
-  // fresh one; the first run is a program of its own.
-  game_test::run_in_fresh_program([this] {
-    test_support::copy_level_script(dir);
-    {
-      std::ofstream table(dir / "HI_SCORE.DAT", std::ios::binary);
-      for (int i = 0; i < 10; ++i) table << "Earlier player " << i << "     " << -1 - i << "\r\n";
-    }
-    const fs::path first = dir / "first.keys";
-    std::ofstream(first) << "100 key Space\n"          // past the intro
-                         << "+2000 key 4\n"            // setup
-                         << "+500 key 1\n+500 key 1\n+500 key Enter\n"      // very fast game
-                         << "+500 key 2\n+500 key Space\n+500 key Esc\n"    // fast sprites
-                         << "+500 key 3\n+500 key Space\n+500 key Enter\n"  // sound off
-                         << "+500 key 4\n"             // save
-                         << "+2000 key Esc\n"
-                         << "+2000 key 1\n"            // a game, quit at its start prompt
-                         << "+3000 key Esc\n"
-                         << "+4000 type NEWCOMER\n"
-                         << "+500 key Enter\n"
-                         << "+3000 key Esc\n";
-    const RunResult run = run_brelk_attack({"--headless", "--dir", dir.string(), "--keys", first.string()});
-    ASSERT_EQ(run.code, 0) << run.err;
+  // The second run is inspected in this process, fresh as every test's;
+  // the first run is a program of its own.
+  test_support::copy_level_script(dir);
+  {
+    std::ofstream table(dir / "HI_SCORE.DAT", std::ios::binary);
+    for (int i = 0; i < 10; ++i) table << "Earlier player " << i << "     " << -1 - i << "\r\n";
+  }
+  const fs::path first = dir / "first.keys";
+  std::ofstream(first) << "100 key Space\n"          // past the intro
+                       << "+2000 key 4\n"            // setup
+                       << "+500 key 1\n+500 key 1\n+500 key Enter\n"      // very fast game
+                       << "+500 key 2\n+500 key Space\n+500 key Esc\n"    // fast sprites
+                       << "+500 key 3\n+500 key Space\n+500 key Enter\n"  // sound off
+                       << "+500 key 4\n"             // save
+                       << "+2000 key Esc\n"
+                       << "+2000 key 1\n"            // a game, quit at its start prompt
+                       << "+3000 key Esc\n"
+                       << "+4000 type NEWCOMER\n"
+                       << "+500 key Enter\n"
+                       << "+3000 key Esc\n";
+  const RunResult run = run_brelk_attack({"--headless", "--dir", dir.string(), "--keys", first.string()});
+  ASSERT_EQ(run.code, 0) << run.err;
 
-    std::ifstream settings(dir / "SETTINGS.DAT", std::ios::binary);
-    std::stringstream stored;
-    stored << settings.rdbuf();
-    EXPECT_EQ(stored.str(), "game_speed=very_fast\r\nsprite_speed=fast\r\nsound=off\r\nresults_screen=on\r\n");
-    std::ifstream fame(dir / "HI_SCORE.DAT", std::ios::binary);
-    std::string line;
-    std::getline(fame, line);
-    EXPECT_EQ(line, "NEWCOMER             0\r");
-    std::getline(fame, line);
-    EXPECT_EQ(line, "Earlier player 0     -1\r");
+  std::ifstream settings(dir / "SETTINGS.DAT", std::ios::binary);
+  std::stringstream stored;
+  stored << settings.rdbuf();
+  EXPECT_EQ(stored.str(), "game_speed=very_fast\r\nsprite_speed=fast\r\nsound=off\r\nresults_screen=on\r\n");
+  std::ifstream fame(dir / "HI_SCORE.DAT", std::ios::binary);
+  std::string line;
+  std::getline(fame, line);
+  EXPECT_EQ(line, "NEWCOMER             0\r");
+  std::getline(fame, line);
+  EXPECT_EQ(line, "Earlier player 0     -1\r");
 
-    // The next run starts with the saved settings.
-    const fs::path second = dir / "second.keys";
-    std::ofstream(second) << "100 key Space\n+2000 key Esc\n";
-    host::Options options;  // --headless --dir DIR --keys SECOND
-    options.headless = true;
-    options.dir = dir;
-    options.keys = second;
-    std::ostringstream out, err;
-    ASSERT_EQ(host::run_headless(options, &brelk::main, out, err), 0) << err.str();
-    EXPECT_EQ(brelk::frame_skip, 0);
-    EXPECT_EQ(brelk::v, 2);
-    EXPECT_EQ(brelk::SlowSprites, FALSE);
-    EXPECT_EQ(brelk::SoundOn, FALSE);
-  });
+  // The next run starts with the saved settings.
+  const fs::path second = dir / "second.keys";
+  std::ofstream(second) << "100 key Space\n+2000 key Esc\n";
+  host::Options options;  // --headless --dir DIR --keys SECOND
+  options.headless = true;
+  options.dir = dir;
+  options.keys = second;
+  std::ostringstream out, err;
+  ASSERT_EQ(host::run_headless(options, &brelk::main, out, err), 0) << err.str();
+  EXPECT_EQ(brelk::frame_skip, 0);
+  EXPECT_EQ(brelk::v, 2);
+  EXPECT_EQ(brelk::SlowSprites, FALSE);
+  EXPECT_EQ(brelk::SoundOn, FALSE);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstring>
 
 #include "panel/GAMEPAL.h"
 #include "tests/vga/vga_test_support.h"
@@ -16,11 +15,7 @@ using Rgb = std::array<std::uint8_t, 3>;
 
 class PanelTest : public PcTest {
  protected:
-  void SetUp() override {
-    brelk::SetModeX();
-    std::memset(brelk::p, 0, sizeof brelk::p);
-  }
-  void TearDown() override { std::memset(brelk::p, 0, sizeof brelk::p); }
+  void SetUp() override { brelk::SetModeX(); }
 
   Rgb dac(int i) { return m.vga().dac_entry(i); }
   static Rgb entry(const unsigned char (&palette)[256][3], int i) {

@@ -20,11 +20,6 @@ class ShieldsTest : public PanelTest {
   void SetUp() override {
     PanelTest::SetUp();
     SetPalettes(p);
-    shields = 10;
-  }
-  void TearDown() override {
-    shields = 10;
-    PanelTest::TearDown();
   }
   // The grey of entry e of p (all three components must agree).
   int grey(int e) {
@@ -200,7 +195,6 @@ void CountingTimerHandler() {
 // The main program's writes to the cycled entries hold the retrace
 // interrupt off, and give the caller back the interrupt state it had.
 TEST_F(ShieldsTest, MainProgramWritesHoldTheInterruptOffAndKeepTheCallersState) {
-  g_timer_interrupts.clear();
   setvect(8, CountingTimerHandler);
   disable();
   ProgramTimer(0x30, 200);  // a one-shot that fires while interrupts are off

@@ -18,10 +18,7 @@ namespace brelk_test {
 
 class PlayfieldTest : public PcTest {
  protected:
-  void SetUp() override {
-    brelk::SetModeX();
-    brelk::HiddenPage = 0;
-  }
+  void SetUp() override { brelk::SetModeX(); }
   void TearDown() override {
     for (auto*& t : brelk::Tile) {
       if (t != nullptr) brelk::farfree(t);

@@ -313,10 +313,10 @@ TEST_F(HallOfFameTest, TheNameIsTypedIntoTheNewEntrysRowWithTheCursorMarkAfterIt
   const int row = 9 + 2;  // 85000 enters at slot 2
   then([&] {
     const pc::Picture pic = picture();
-    EXPECT_TRUE(shows_centred(pic, 2, "*** Brelk Attacker's ***", kYellow));
-    EXPECT_TRUE(shows_centred(pic, 3, "***   Hall of Fame   ***", kYellow));
-    EXPECT_TRUE(shows(pic, row, 2, " 3. \x7F" + std::string(19 + 2 + 5, ' ') + "85000", kYellow));
-    EXPECT_TRUE(shows(pic, row + 1, 2, " 4. D Tombrel" + std::string(11 + 2 + 5, ' ') + "80000", kYellow));
+    EXPECT_TRUE(shows_all(pic, {{2, kCentred, "*** Brelk Attacker's ***", kYellow},
+                                {3, kCentred, "***   Hall of Fame   ***", kYellow},
+                                {row, 2, " 3. \x7F" + std::string(19 + 2 + 5, ' ') + "85000", kYellow},
+                                {row + 1, 2, " 4. D Tombrel" + std::string(11 + 2 + 5, ' ') + "80000", kYellow}}));
     EXPECT_EQ(row_text(pic, 0), "") << "a black screen, no backdrop";
   });
   type(kBackspace);  // at an empty name: nothing
@@ -348,15 +348,15 @@ TEST_F(HallOfFameTest, TheScreenShowsTheTableUntilAKeyAndFadesOut) {
   brelk::LoadHighScores();
   then([&] {
     const pc::Picture pic = picture();
-    EXPECT_TRUE(shows_centred(pic, 1, "************************", kYellow));
-    EXPECT_TRUE(shows_centred(pic, 2, "*** Brelk Attacker's ***", kYellow));
-    EXPECT_TRUE(shows_centred(pic, 3, "***   Hall of Fame   ***", kYellow));
-    EXPECT_TRUE(shows_centred(pic, 4, "************************", kYellow));
-    // A three-letter name read back with its 17 spaces displays the same.
-    EXPECT_TRUE(shows(pic, 9, 2, " 1. Abc" + std::string(17 + 2, ' ') + "2147483647", kYellow));
-    EXPECT_TRUE(shows(pic, 17, 2, " 9. Iris" + std::string(16 + 2 + 7, ' ') + "100", kYellow));
-    // The one line of 37 characters starts a column further left.
-    EXPECT_TRUE(shows(pic, 18, 1, "10. Jon" + std::string(17 + 2, ' ') + "-2147483648", kYellow));
+    EXPECT_TRUE(shows_all(pic, {{1, kCentred, "************************", kYellow},
+                                {2, kCentred, "*** Brelk Attacker's ***", kYellow},
+                                {3, kCentred, "***   Hall of Fame   ***", kYellow},
+                                {4, kCentred, "************************", kYellow},
+                                // A three-letter name read back with its 17 spaces displays the same.
+                                {9, 2, " 1. Abc" + std::string(17 + 2, ' ') + "2147483647", kYellow},
+                                {17, 2, " 9. Iris" + std::string(16 + 2 + 7, ' ') + "100", kYellow},
+                                // The one line of 37 characters starts a column further left.
+                                {18, 1, "10. Jon" + std::string(17 + 2, ' ') + "-2147483648", kYellow}}));
   });
   type(kF10);
   ASSERT_TRUE(play([] { brelk::DisplayHighScoreScreen(); }));

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstring>
 #include <functional>
 #include <string>
 
@@ -27,8 +26,6 @@ constexpr double kToleranceMs = 40;
 struct IntroTest : ::testing::Test {
   pc::Machine m;
   pc::MachineScope scope{m};
-
-  void SetUp() override { std::memset(brelk::BlackPalette, 0, sizeof brelk::BlackPalette); }
 
   bool dac_black() {
     for (int i = 0; i < 256; ++i)

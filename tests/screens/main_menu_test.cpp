@@ -47,22 +47,10 @@ struct MainMenuTest : ScreenTest {
     return ::testing::AssertionSuccess();
   }
   ::testing::AssertionResult menu_shows(char lit) { return menu_shows(picture(), lit); }
-  // The item a menu on the screen highlights, or 0.
-  char lit_item() {
-    const pc::Picture pic = picture();
-    for (int i = 0; i < 8; ++i)
-      if (cell(pic, 6 + 2 * i, 5).rgb == kWhite) return static_cast<char>('1' + i);
-    return 0;
-  }
-  // The highlight is kept for the whole run: bring it to item 1 first,
-  // whatever an earlier test left.
-  void from_item_one() {
-    then([&] {
-      const char lit = lit_item();
-      ASSERT_NE(lit, 0) << screen_text(picture());
-      for (char i = lit; i != '1'; i = i == '8' ? '1' : static_cast<char>(i + 1)) m.keyboard().push(kTab);
-    });
-    then([&] { EXPECT_TRUE(menu_shows('1')); }, 500);
+  // The highlight is kept for the whole run; a fresh program's menu shows
+  // item 1 lit.
+  void first_menu_at_item_one() {
+    then([&] { EXPECT_TRUE(menu_shows('1')) << screen_text(picture()); });
   }
 };
 
@@ -116,7 +104,7 @@ TEST_F(MainMenuTest, TheNavigationKeysMoveTheHighlightRoundEachMenu) {
 
 TEST_F(MainMenuTest, IgnoredKeysChangeNothingAndEscQuitsAtOnce) {
   brelk::level = 5;
-  from_item_one();
+  first_menu_at_item_one();
   for (char c : std::string("90aZ-")) type(key(c), 200);
   type(kSpace, 200);
   type(kBackspace, 200);
@@ -132,7 +120,7 @@ TEST_F(MainMenuTest, IgnoredKeysChangeNothingAndEscQuitsAtOnce) {
 
 TEST_F(MainMenuTest, EachScreenReturnsToTheMenuWithItsItem) {
   brelk::DefaultHighScores();
-  from_item_one();
+  first_menu_at_item_one();
   // Item 5 by its digit: the hall of fame, and back with item 1.
   type(key('5'));
   then([&] {
@@ -189,7 +177,7 @@ TEST_F(MainMenuTest, AfterAGameTheMenuComesBackWithTheItemThatStartedIt) {
       {"no digits at all", {key('2'), kEnter}, 1, '1'},
       {"Enter on item 1", {kEnter}, 1, '1'},
   };
-  from_item_one();
+  first_menu_at_item_one();
   for (const Game& g : games) {
     for (const KeyStroke& s : g.keys) type(s, 300);
     // At the game's start prompt, on the playfield.
@@ -218,7 +206,7 @@ TEST_F(MainMenuTest, AGoodScoreIsNamedAfterTheGameAndShownInTheHallOfFame) {
     table += line;
   }
   write_file("HI_SCORE.DAT", table);  // the tenth has -40: a game quitted at once enters
-  from_item_one();
+  first_menu_at_item_one();
   type(key('1'));
   type(kEsc, 3000);
   then([&] {
@@ -252,7 +240,7 @@ TEST_F(MainMenuTest, AThousandGamesInARowUseNoMoreStackThanOne) {
     volatile char here = 0;
     depth.push_back(reinterpret_cast<std::uintptr_t>(&here));
   };
-  from_item_one();
+  first_menu_at_item_one();
   constexpr int kGames = 1000;
   for (int i = 0; i < kGames; ++i) {
     then(note_depth, 2000);

@@ -154,7 +154,6 @@ TEST_F(Mode13Test, BlackOutNewScreenKeepsTheBiosPaletteAsTheFadeTarget) {
   for (int i = 0; i < 256; ++i) bios[static_cast<std::size_t>(i)] = m.vga().dac_entry(i);
   ASSERT_EQ(bios[2], (std::array<std::uint8_t, 3>{0, 42, 0}));
   std::memset(brelk::GamePalette, 0x11, sizeof brelk::GamePalette);
-  std::memset(brelk::BlackPalette, 0, sizeof brelk::BlackPalette);
 
   brelk::BlackOutNewScreen();
 

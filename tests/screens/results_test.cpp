@@ -145,10 +145,10 @@ TEST_F(ResultsTest, ColoursEachPlayedKeyByItsAccuracyAndLeavesTheOthersUnlit) {
     for (char c : std::string("QZ1!`~\"'"))  // not played
       EXPECT_EQ(legend_colour(pic, c), kUnlit) << c;
     // What the colours mean, row 16.
-    EXPECT_TRUE(shows(pic, 16, 2, "95%+", kKeyGreen));
-    EXPECT_TRUE(shows(pic, 16, 9, "80%+", kKeyYellow));
-    EXPECT_TRUE(shows(pic, 16, 16, "under 80%", kKeyRed));
-    EXPECT_TRUE(shows(pic, 16, 28, "not played", kUnlit));
+    EXPECT_TRUE(shows_all(pic, {{16, 2, "95%+", kKeyGreen},
+                                {16, 9, "80%+", kKeyYellow},
+                                {16, 16, "under 80%", kKeyRed},
+                                {16, 28, "not played", kUnlit}}));
   });
 }
 
@@ -184,9 +184,7 @@ TEST_F(ResultsTest, ListsTheThreeWorstKeysMissedTiesToMoreBombsLostThenKeyboardO
   tally('A', 0, 2, 0);
   tally('J', 1, 0, 1);
   show_and_look([&](const pc::Picture& pic) {
-    EXPECT_TRUE(shows(pic, 19, 1, "A    0%", kKeyRed));
-    EXPECT_TRUE(shows(pic, 21, 1, "J   50%", kKeyRed));
-    EXPECT_TRUE(shows(pic, 21, 10, "1 lost", kWhite));
+    EXPECT_TRUE(shows_all(pic, {{19, 1, "A    0%", kKeyRed}, {21, 1, "J   50%", kKeyRed}, {21, 10, "1 lost", kWhite}}));
   });
 }
 

@@ -52,6 +52,16 @@ inline KeyStroke key(char c) {
 inline constexpr std::uint32_t kBlue = 0x0000AA, kGreen = 0x00AA00, kRed = 0xAA0000, kYellow = 0xFFFF55,
                                kWhite = 0xFFFFFF;
 
+// A line of text a screen shows: its row, its first column (kCentred: as
+// CenterString places it), the text and the colour of its strokes.
+inline constexpr int kCentred = -1;
+struct TextAt {
+  int row;
+  int column;
+  std::string text;
+  std::uint32_t rgb;
+};
+
 // Thrown when a screen still waits for keys after the script has ended.
 struct ScriptExhausted {};
 
@@ -61,10 +71,7 @@ struct ScreenTest : ::testing::Test {
   pc::Machine m;
   pc::MachineScope scope;
 
-  ScreenTest() : m(config_for(dir)), scope(m) {
-    std::memset(brelk::GamePalette, 0, sizeof brelk::GamePalette);
-    std::memset(brelk::BlackPalette, 0, sizeof brelk::BlackPalette);
-  }
+  ScreenTest() : m(config_for(dir)), scope(m) {}
   static pc::MachineConfig config_for(const fs::path& d) {
     pc::MachineConfig config;
     config.directory = d;
@@ -223,20 +230,27 @@ struct ScreenTest : ::testing::Test {
     return s;
   }
 
-  // Does the screen show `text` from (row, column), every stroke in `rgb`?
-  ::testing::AssertionResult shows(const pc::Picture& pic, int row, int column, const std::string& text,
-                                   std::uint32_t rgb) {
+  // "" if the screen shows `text` from (row, column), every stroke in
+  // `rgb`; else the first cell that differs.
+  static std::string mismatch(const pc::Picture& pic, int row, int column, const std::string& text,
+                              std::uint32_t rgb) {
     for (std::size_t i = 0; i < text.size(); ++i) {
       const Cell c = cell(pic, row, column + static_cast<int>(i));
       if (c.ch != text[i] || (text[i] != ' ' && c.rgb != rgb)) {
         std::ostringstream why;
         why << "row " << row << " column " << column + static_cast<int>(i) << ": '" << c.ch << "' in " << std::hex
-            << c.rgb << " where \"" << text << "\" in " << rgb << " should be\n"
-            << screen_text(pic);
-        return ::testing::AssertionFailure() << why.str();
+            << c.rgb << " where \"" << text << "\" in " << rgb << " should be\n";
+        return why.str();
       }
     }
-    return ::testing::AssertionSuccess();
+    return "";
+  }
+  // Does the screen show `text` from (row, column), every stroke in `rgb`?
+  ::testing::AssertionResult shows(const pc::Picture& pic, int row, int column, const std::string& text,
+                                   std::uint32_t rgb) {
+    const std::string why = mismatch(pic, row, column, text, rgb);
+    if (why.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << why << screen_text(pic);
   }
   ::testing::AssertionResult shows(int row, int column, const std::string& text, std::uint32_t rgb) {
     return shows(picture(), row, column, text, rgb);
@@ -249,6 +263,18 @@ struct ScreenTest : ::testing::Test {
   ::testing::AssertionResult shows_centred(int row, const std::string& text, std::uint32_t rgb) {
     return shows_centred(picture(), row, text, rgb);
   }
+  // Does the screen show every line of the table? Each line that it does
+  // not show is named, then the screen once.
+  ::testing::AssertionResult shows_all(const pc::Picture& pic, const std::vector<TextAt>& lines) {
+    std::string why;
+    for (const TextAt& line : lines) {
+      const int column = line.column == kCentred ? (40 - static_cast<int>(line.text.size())) / 2 : line.column;
+      why += mismatch(pic, line.row, column, line.text, line.rgb);
+    }
+    if (why.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << why << screen_text(pic);
+  }
+  ::testing::AssertionResult shows_all(const std::vector<TextAt>& lines) { return shows_all(picture(), lines); }
 
   // Is the whole DAC black (a faded-out screen)?
   bool dac_black() {

@@ -42,18 +42,18 @@ struct SetupTest : ScreenTest {
 TEST_F(SetupTest, TheGameSpeedScreenOpensAtTheStoredSpeedOverTheSetupMenusBackdrop) {
   brelk::drawsetupmenu('1');
   const pc::Picture before = picture();
-  EXPECT_TRUE(shows_centred(before, 3, "BRELK ATTACK", kRed));
-  EXPECT_TRUE(shows_centred(before, 5, "GAME SETUP MENU", kRed));
+  EXPECT_TRUE(shows_all(before, {{3, kCentred, "BRELK ATTACK", kRed},
+                                  {5, kCentred, "GAME SETUP MENU", kRed},
+                                  {23, kCentred, "Press ESCape to return to Main Menu", kRed}}));
   EXPECT_TRUE(items(before, kSetupItems, '1'));
-  EXPECT_TRUE(shows_centred(before, 23, "Press ESCape to return to Main Menu", kRed));
 
   then([&] {
     const pc::Picture pic = picture();
-    EXPECT_TRUE(shows_centred(pic, 3, "BRELK ATTACK", kRed));
-    EXPECT_TRUE(shows_centred(pic, 5, "Choose Game Speed", kRed));
-    EXPECT_TRUE(shows(pic, 7, 5, "Current speed setting is Medium", kWhite));
+    EXPECT_TRUE(shows_all(pic, {{3, kCentred, "BRELK ATTACK", kRed},
+                                {5, kCentred, "Choose Game Speed", kRed},
+                                {7, 5, "Current speed setting is Medium", kWhite},
+                                {23, kCentred, "Press ESCape to return to Main Menu", kRed}}));
     EXPECT_TRUE(items(pic, kSpeedItems, '3'));
-    EXPECT_TRUE(shows_centred(pic, 23, "Press ESCape to return to Main Menu", kRed));
     // Each line covers the setup menu's line on its row; the stars stay.
     EXPECT_EQ(row_text(pic, 5), "           Choose Game Speed");
     for (int y = 0; y < 200; ++y) {
@@ -119,17 +119,17 @@ TEST_F(SetupTest, SpriteSpeedTogglesWithSpaceAndEitherEnterOrEscLeaves) {
     brelk::SlowSprites = FALSE;  // set from v on entry
     then([&] {
       const pc::Picture pic = picture();
-      EXPECT_TRUE(shows_centred(pic, 3, "BRELK ATTACK", kRed));
-      EXPECT_TRUE(shows_centred(pic, 5, "Choose Sprite Speed", kRed));
-      EXPECT_TRUE(shows_centred(pic, 7, "Current Sprite speed setting = SLOW", kWhite));
-      EXPECT_TRUE(shows(pic, 9, 1, "Slow Sprite speed:", kRed));
-      EXPECT_TRUE(shows(pic, 11, 1, "Use this speed with fast computers", kRed));
-      EXPECT_TRUE(shows(pic, 13, 1, "or if the user is a very slow typer", kRed));
-      EXPECT_TRUE(shows(pic, 16, 1, "Fast Sprite Speed", kRed));
-      EXPECT_TRUE(shows(pic, 18, 1, "Use this speed on slower or older", kRed));
-      EXPECT_TRUE(shows(pic, 20, 1, "computers or to get a nics 3-D effect", kRed));
-      EXPECT_TRUE(shows(pic, 22, 1, "Press SPACEBAR to toggle Sprite Speed,", kWhite));
-      EXPECT_TRUE(shows(pic, 24, 1, "Press ESCape to return to Main Menu,", kRed));
+      EXPECT_TRUE(shows_all(pic, {{3, kCentred, "BRELK ATTACK", kRed},
+                                  {5, kCentred, "Choose Sprite Speed", kRed},
+                                  {7, kCentred, "Current Sprite speed setting = SLOW", kWhite},
+                                  {9, 1, "Slow Sprite speed:", kRed},
+                                  {11, 1, "Use this speed with fast computers", kRed},
+                                  {13, 1, "or if the user is a very slow typer", kRed},
+                                  {16, 1, "Fast Sprite Speed", kRed},
+                                  {18, 1, "Use this speed on slower or older", kRed},
+                                  {20, 1, "computers or to get a nics 3-D effect", kRed},
+                                  {22, 1, "Press SPACEBAR to toggle Sprite Speed,", kWhite},
+                                  {24, 1, "Press ESCape to return to Main Menu,", kRed}}));
       EXPECT_TRUE(brelk::SlowSprites);
     });
     type(kSpace);
@@ -153,9 +153,9 @@ TEST_F(SetupTest, SpriteSpeedTogglesWithSpaceAndEitherEnterOrEscLeaves) {
 TEST_F(SetupTest, SoundTogglesWithSpaceAndTheShorterTextLeavesNoRest) {
   then([&] {
     const pc::Picture pic = picture();
-    EXPECT_TRUE(shows_centred(pic, 3, "BRELK ATTACK", kRed));
-    EXPECT_TRUE(shows_centred(pic, 5, "Choose Speaker Sound", kRed));
-    EXPECT_TRUE(shows(pic, 24, 0, "Press SPACEBAR to toggle Sound On or Off", kRed));
+    EXPECT_TRUE(shows_all(pic, {{3, kCentred, "BRELK ATTACK", kRed},
+                                {5, kCentred, "Choose Speaker Sound", kRed},
+                                {24, 0, "Press SPACEBAR to toggle Sound On or Off", kRed}}));
     EXPECT_EQ(row_text(pic, 7), "     Current setting = Sound On");
   });
   type(kSpace);
@@ -170,16 +170,8 @@ TEST_F(SetupTest, SoundTogglesWithSpaceAndTheShorterTextLeavesNoRest) {
 }
 
 TEST_F(SetupTest, TheSetupMenuRunsTheChosenItemAndHighlightsIt) {
-  // Whatever the item left highlighted by an earlier visit, Tab brings it
-  // round to 1 in at most three steps; read it off the screen.
-  then([&] {
-    const pc::Picture pic = picture();
-    int lit = 0;
-    for (int i = 0; i < 4; ++i)
-      if (cell(pic, 9 + 2 * i, 5).rgb == kWhite) lit = i + 1;
-    ASSERT_NE(lit, 0);
-    for (int i = lit; i != 1; i = i % 4 + 1) m.keyboard().push(kTab);
-  });
+  // The item is kept from visit to visit; a fresh program's first visit
+  // highlights item 1.
   then([&] { EXPECT_TRUE(items(picture(), kSetupItems, '1')); });
   type(key('3'));  // the sound screen, chosen by its digit
   then([&] { EXPECT_EQ(row_text(7), "     Current setting = Sound On"); });

@@ -45,33 +45,24 @@ struct StoryTest : ScreenTest {
     EXPECT_EQ(art_at(pic, brelk::PG_DOWN, 290, 190), page < 2) << "PgDn picture on page " << page;
     EXPECT_EQ(art_at(pic, brelk::PG_UP, 260, 190), page > 0) << "PgUp picture on page " << page;
   }
-  // Brings the remembered page back to `page` from whatever an earlier test
-  // left: PgUp twice reaches page 0 from anywhere.
-  void go_to_page(int page) {
-    type(kPgUp, 300);
-    type(kPgUp, 300);
-    for (int i = 0; i < page; ++i) type(kPgDn, 300);
-  }
 };
 
 TEST_F(StoryTest, PgUpAndPgDnTurnThePagesWithinTheThreeAndOnlyEscLeaves) {
-  go_to_page(0);
-  then([&] { expect_page(0); });
+  then([&] { expect_page(0); });  // the first time in a program
   type(kPgUp);  // nothing before page 0
   then([&] { expect_page(0); });
   type(kPgDn);
   then([&] {
     expect_page(1);
-    const pc::Picture pic = picture();
-    EXPECT_TRUE(shows(pic, 5, 1, "In BRELK ATTACK the computer uses", kYellow));
-    EXPECT_TRUE(shows(pic, 15, 1, "gets when is is destroyed.  If all", kYellow));
-    EXPECT_TRUE(shows(pic, 18, 1, "the player gets an extra shield.", kYellow));
+    EXPECT_TRUE(shows_all({{5, 1, "In BRELK ATTACK the computer uses", kYellow},
+                           {15, 1, "gets when is is destroyed.  If all", kYellow},
+                           {18, 1, "the player gets an extra shield.", kYellow}}));
   });
   type(kPgDn);
   then([&] {
     expect_page(2);
-    EXPECT_TRUE(shows(9, 1, "'F' and 'J' so that the user can easily", kYellow));
-    EXPECT_TRUE(shows(11, 1, "center of the keyboard.", kYellow));
+    EXPECT_TRUE(shows_all({{9, 1, "'F' and 'J' so that the user can easily", kYellow},
+                           {11, 1, "center of the keyboard.", kYellow}}));
   });
   // Nothing after page 2; letters, Enter, digits and other keys do nothing.
   for (const KeyStroke k : {kPgDn, key('a'), kEnter, key('1'), kSpace, kDown, kF1}) type(k, 300);
@@ -95,17 +86,15 @@ TEST_F(StoryTest, PgUpAndPgDnTurnThePagesWithinTheThreeAndOnlyEscLeaves) {
 }
 
 TEST_F(StoryTest, TheInstructionsPageListsThePlayKeys) {
-  go_to_page(0);
   then([&] {
-    const pc::Picture pic = picture();
-    EXPECT_TRUE(shows(pic, 7, 0, "Press:", kYellow));
-    EXPECT_TRUE(shows(pic, 9, 5, "F1 to toggle sound on and off", kYellow));
-    EXPECT_TRUE(shows(pic, 11, 5, "F2 to toggle sprite movement speed ", kYellow));
-    EXPECT_TRUE(shows(pic, 12, 5, "   to high or low", kYellow));
-    EXPECT_TRUE(shows(pic, 14, 5, "F3 decrease game speed", kYellow));
-    EXPECT_TRUE(shows(pic, 16, 5, "F4 increase game speed", kYellow));
-    EXPECT_TRUE(shows(pic, 18, 5, "ESCape to quit current game ", kYellow));
-    EXPECT_TRUE(shows(pic, 20, 5, "ENTER to replay previous level", kYellow));
+    EXPECT_TRUE(shows_all({{7, 0, "Press:", kYellow},
+                           {9, 5, "F1 to toggle sound on and off", kYellow},
+                           {11, 5, "F2 to toggle sprite movement speed ", kYellow},
+                           {12, 5, "   to high or low", kYellow},
+                           {14, 5, "F3 decrease game speed", kYellow},
+                           {16, 5, "F4 increase game speed", kYellow},
+                           {18, 5, "ESCape to quit current game ", kYellow},
+                           {20, 5, "ENTER to replay previous level", kYellow}}));
   });
   type(kEsc);
   ASSERT_TRUE(play([] { brelk::draw_story(); }));
@@ -126,20 +115,21 @@ TEST_F(StoryTest, CreditsAndInformationReturnOnAnyKeyTakenWhole) {
   const Screen screens[] = {
       {"credits", brelk::Credits,
        [&](const pc::Picture& pic) {
-         EXPECT_TRUE(shows_centred(pic, 3, "BRELK ATTACK", kGreen));
-         EXPECT_TRUE(shows_centred(pic, 5, "Program code: the BRELK ATTACK team", kYellow));
-         EXPECT_TRUE(shows_centred(pic, 7, "Sound effects: the BRELK ATTACK team", kRed));
-         EXPECT_TRUE(shows(pic, 9, 2, "Note:", kBlue));
+         EXPECT_TRUE(shows_all(pic, {{3, kCentred, "BRELK ATTACK", kGreen},
+                                     {5, kCentred, "Program code: the BRELK ATTACK team", kYellow},
+                                     {7, kCentred, "Sound effects: the BRELK ATTACK team", kRed},
+                                     {9, 2, "Note:", kBlue},
+                                     {23, 3, "Press ESCape to return to Main Menu", kRed}}));
          for (int r = 10; r <= 20; ++r) {
            EXPECT_EQ(cell(pic, r, 2).rgb, kBlue) << "note line " << r;
            EXPECT_LE(row_text(pic, r).size(), 40u);
          }
-         EXPECT_TRUE(shows(pic, 23, 3, "Press ESCape to return to Main Menu", kRed));
        }},
       {"information", brelk::OrderGame,
        [&](const pc::Picture& pic) {
-         EXPECT_TRUE(shows_centred(pic, 1, "BRELK ATTACK", kRed));
-         EXPECT_TRUE(shows_centred(pic, 3, "Game Ordering Information", kRed));
+         EXPECT_TRUE(shows_all(pic, {{1, kCentred, "BRELK ATTACK", kRed},
+                                     {3, kCentred, "Game Ordering Information", kRed},
+                                     {24, 3, "Press ESCape to return to Main Menu", kRed}}));
          for (int r : {5, 6, 7, 8, 9, 10, 11, 14, 15, 16}) EXPECT_EQ(cell(pic, r, 3).rgb, kYellow) << r;
          for (int r : {18, 19, 20}) EXPECT_EQ(cell(pic, r, 5).rgb, kYellow) << r;
          std::string body;
@@ -147,7 +137,6 @@ TEST_F(StoryTest, CreditsAndInformationReturnOnAnyKeyTakenWhole) {
          for (const char* fact : {"free software", "MIT licence", "scripts/play", "HI_SCORE.DAT", "SETTINGS.DAT",
                                   "brelk-attack", "~/.local/share"})
            EXPECT_NE(body.find(fact), std::string::npos) << fact << "\n" << screen_text(pic);
-         EXPECT_TRUE(shows(pic, 24, 3, "Press ESCape to return to Main Menu", kRed));
        }},
   };
   for (const Screen& s : screens) {

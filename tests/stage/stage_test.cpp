@@ -1,7 +1,7 @@
 // The stage the game is played on: the playfield mode, the star field and
-// the status panel set up as a game sets them up, a retrace handler that
-// flips the pages and runs the shield animation, and a few hundred frames
-// of scrolling, watched through the scan-out. Screenshots of chosen frames
+// the status panel set up by the game's own set-up (setupgame), its retrace
+// handler flipping the pages and running the shield animation, and a few
+// hundred frames of scrolling, watched through the scan-out. Screenshots of chosen frames
 // go to the build folder (stage/ there) to be looked at.
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@
 #include "playfield/DIRTY.h"
 #include "playfield/STATUS.h"
 #include "playfield/TILEMAP.h"
-#include "tests/vga/vga_test_support.h"
+#include "tests/core/game_support.h"
 #include "vga/ANIMATE.h"
 #include "vga/RETRACE.h"
 #include "vga/SETMODEX.h"
@@ -34,83 +34,23 @@ namespace {
 
 using namespace brelk;
 
-// The frame pacing of a game: show a finished frame at the first retrace
-// at which at least frame_skip + 1 retraces have passed since the last flip.
-void StageRetraceProc() {
-  enable();
-  if (RetraceCount > 0) {
-    --RetraceCount;
-    WaitVerticalRetraceStart();
-    RetraceTimerReinit();
-  } else if (FrameReady) {
-    PageFlip(PageOffset[HiddenPage]);
-    RetraceTimerReinit();
-    HiddenPage = static_cast<std::int16_t>(HiddenPage ^ 1);
-    RetraceCount = frame_skip;
-    FrameReady = FALSE;
-  } else {
-    WaitVerticalRetraceStart();
-    RetraceTimerReinit();
-    RetraceCount = 0;
-  }
-  ChangeShields();
-  outp(0x20, 0x20);
-}
-
 // 8-bit RGB of a DAC colour, as the monitor shows it.
 std::uint32_t rgb(int r, int g, int b) {
   auto c = [](int v) { return static_cast<std::uint32_t>(v << 2 | v >> 4); };
   return c(r) << 16 | c(g) << 8 | c(b);
 }
 
-class StageTest : public PcTest {
+class StageTest : public game_test::PlayRig {
  protected:
   static constexpr int kLevel = 3;
 
+  // The game's own set-up of a game at level 3 (the shipped level script),
+  // showing a new picture at every retrace; the star field as seed 1995
+  // draws it, so that the screenshots stay the same.
   void SetUp() override {
-    RetraceTimerInstalled = FALSE;
-    level = kLevel;
-    score = 0;
-    kills = 0;
-    shields = 10;
     frame_skip = 0;
-    std::memset(p, 0, sizeof p);
-
-    // The game's set-up steps that build the stage, in the game's order.
-    for (int i = 0; i < 10; ++i) numbers[i] = AssignNumbers(i);
     dos::srand(1995);
-    InitMap();
-    SetModeX();
-    loadtiles();
-    SetUpModeX();
-    loadstatustiles();
-    writestatustiles();
-    SetUpGamePalette();
-    DrawLineShields();
-    DrawKeyboard();
-    setkeys(p, level);
-    DrawHeaders();
-    DrawScore(score);
-    DrawKills(kills);
-    DrawLevelNumber(level);
-    DrawShieldsLeft(shields);
-    FrameReady = FALSE;
-    RetraceCount = 2;
-    RetraceTimerInit(StageRetraceProc);
-  }
-  void TearDown() override {
-    if (RetraceTimerInstalled) RetraceTimerStop();
-    RetraceTimerInstalled = FALSE;
-    for (auto*& t : Tile) {
-      farfree(t);
-      t = nullptr;
-    }
-    for (auto*& n : numbers) {
-      farfree(n);
-      n = nullptr;
-    }
-    frame_skip = 2;
-    level = 1;
+    start(kLevel);
   }
 
   // One frame of the game loop without bombs: wait until the previous one
@@ -129,9 +69,9 @@ class StageTest : public PcTest {
   }
 
   void save(const pc::Picture& pic, const std::string& name) {
-    const std::filesystem::path dir = BRELK_STAGE_SHOT_DIR;
-    std::filesystem::create_directories(dir);
-    EXPECT_EQ(host::write_png(dir / name, pic), "");
+    const std::filesystem::path shots = BRELK_STAGE_SHOT_DIR;
+    std::filesystem::create_directories(shots);
+    EXPECT_EQ(host::write_png(shots / name, pic), "");
   }
 
   // The pixel the star field shows at map line `line`, column x.

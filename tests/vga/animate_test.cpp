@@ -38,7 +38,6 @@ void RecordStartAddress() {
 }
 
 TEST_F(AnimateTest, SetScreenStartWritesHighThenLowWithInterruptsDisabled) {
-  g_record = {};
   m.cpu().set_vector(8, RecordStartAddress);
   // A one-shot that runs out while the four writes are being made.
   m.pit().write_port(0x43, 0x30, m.now());

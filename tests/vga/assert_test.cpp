@@ -146,11 +146,9 @@ std::vector<AssertCase> Cases() {
 class AssertionTest : public PcTest, public ::testing::WithParamInterface<AssertCase> {
  protected:
   void SetUp() override {
-    RetraceTimerInstalled = FALSE;
     SetMode13h();
     m.add_exit_function([this] { exit_processing_ran_ = true; });
   }
-  void TearDown() override { RetraceTimerInstalled = FALSE; }
   bool exit_processing_ran_ = false;
 };
 

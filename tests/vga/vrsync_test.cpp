@@ -53,12 +53,7 @@ std::vector<Round> measurement_rounds(const std::vector<pc::PortAccess>& trace) 
 
 class VrsyncTest : public PcTest {
  protected:
-  void SetUp() override {
-    RetraceTimerInstalled = FALSE;  // library state outlives the machines of other tests
-    g_interrupts.clear();
-    SetModeX();
-  }
-  void TearDown() override { RetraceTimerInstalled = FALSE; }
+  void SetUp() override { SetModeX(); }
 
   // Timer ticks in one frame of the current mode.
   std::int64_t frame_ticks() {
@@ -182,12 +177,11 @@ TEST_P(VrsyncToleranceTest, ReadingsTwoTicksApartAreAcceptedThreeAreNot) {
   {
     pc::Machine a;
     pc::MachineScope s(a);
-    RetraceTimerInstalled = FALSE;
     SetModeX();
     a.start_port_trace();
     RetraceTimerInit(TestRetraceProc);
     natural = measurement_rounds(a.take_port_trace()).front();
-    RetraceTimerInstalled = FALSE;
+    RetraceTimerStop();  // this machine's timer as it was, before the second one
   }
   const int shift = delta - static_cast<std::int16_t>(natural.second_read - natural.first_read);
 
