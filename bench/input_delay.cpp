@@ -92,7 +92,7 @@ int main() {
   std::vector<Press> presses;
   Press* waiting = nullptr;
   pc::Nanos last_clear = 0;  // the last key that typed a bomb away
-  pc::Scheduler::SourceId press = -1;
+  pc::Scheduler::Source press;
   press = m.scheduler().add_source([&] {
     if (m.now() - last_clear < 300 * pc::kNanosPerMilli) {
       // That key may not have been read yet: it could hit the bomb chosen now.
@@ -131,7 +131,7 @@ int main() {
   m.scheduler().schedule(press, kFirstKey);
   // Between measurements the lowest bomb is typed away every 150 ms, so
   // that none lands and the game goes on; Space answers a prompt.
-  pc::Scheduler::SourceId clear = -1;
+  pc::Scheduler::Source clear;
   clear = m.scheduler().add_source([&] {
     if (waiting == nullptr) {
       int lowest = -1;

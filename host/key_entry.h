@@ -54,7 +54,7 @@ class KeyEntry {
   pc::Machine& machine_;
   const Form form_;
   Entered entered_;
-  pc::Scheduler::SourceId source_ = -1;
+  pc::Scheduler::Source source_;
   std::vector<Entry> held_;
   bool break_entered_ = false;
 };

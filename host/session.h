@@ -123,8 +123,8 @@ class Session {
   std::unique_ptr<pc::Machine> machine_;
   std::size_t next_event_ = 0;
   std::size_t next_shot_ = 0;  // no shot among the events from next_event_ up to here
-  pc::Scheduler::SourceId script_source_ = -1;
-  pc::Scheduler::SourceId stop_source_ = -1;
+  pc::Scheduler::Source script_source_;
+  pc::Scheduler::Source stop_source_;
 
   int frame_listener_ = -1;
   std::uint64_t frames_ = 0;

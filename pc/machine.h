@@ -265,7 +265,7 @@ class Machine {
   Nanos now_ = 0;
 
   Scheduler scheduler_;
-  Scheduler::SourceId timer_source_ = -1;
+  Scheduler::Source timer_source_;
   Cpu cpu_;
   Pic pic_;
   Pit pit_;
@@ -289,7 +289,7 @@ class Machine {
   // scheduled while there are listeners.
   void frame_ended();
   void schedule_frame_end();
-  Scheduler::SourceId frame_source_ = -1;
+  Scheduler::Source frame_source_;
   std::vector<std::pair<int, std::function<void()>>> frame_listeners_;
   int next_listener_id_ = 0;
 

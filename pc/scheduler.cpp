@@ -4,13 +4,72 @@
 
 namespace pc {
 
-Scheduler::SourceId Scheduler::add_source(std::function<void()> fire) {
-  sources_.push_back(Source{std::move(fire), kNever});
-  return static_cast<SourceId>(sources_.size() - 1);
+// ---- Source ----
+
+Scheduler::Source::Source(Entry* entry) : entry_(entry) { entry_->owner = this; }
+
+Scheduler::Source::Source(Source&& other) noexcept : entry_(other.entry_) {
+  other.entry_ = nullptr;
+  if (entry_ != nullptr) entry_->owner = this;
 }
 
-void Scheduler::schedule(SourceId id, Nanos at) {
-  sources_[static_cast<std::size_t>(id)].at = at;
+Scheduler::Source& Scheduler::Source::operator=(Source&& other) noexcept {
+  if (this != &other) {
+    reset();
+    entry_ = other.entry_;
+    other.entry_ = nullptr;
+    if (entry_ != nullptr) entry_->owner = this;
+  }
+  return *this;
+}
+
+void Scheduler::Source::reset() noexcept {
+  if (entry_ == nullptr) return;
+  Entry* entry = entry_;
+  entry_ = nullptr;
+  entry->scheduler->remove(entry);
+}
+
+// ---- Scheduler ----
+
+Scheduler::~Scheduler() {
+  // Handles that outlive the scheduler become empty; the callbacks go with it.
+  for (const auto& entry : entries_) {
+    if (entry->owner != nullptr) entry->owner->entry_ = nullptr;
+  }
+}
+
+Scheduler::Source Scheduler::add_source(std::function<void()> fire) {
+  auto entry = std::make_unique<Entry>();
+  entry->fire = std::move(fire);
+  entry->scheduler = this;
+  entry->index = entries_.size();
+  at_.reserve(at_.size() + 1);
+  entries_.push_back(std::move(entry));
+  at_.push_back(kNever);
+  return Source(entries_.back().get());
+}
+
+void Scheduler::remove(Entry* entry) noexcept {
+  const std::size_t index = entry->index;
+  // Freed at the end, once the queue is whole again: the callback's captures
+  // may hold handles of their own.
+  std::unique_ptr<Entry> gone = std::move(entries_[index]);
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
+  at_.erase(at_.begin() + static_cast<std::ptrdiff_t>(index));
+  for (std::size_t i = index; i < entries_.size(); ++i) entries_[i]->index = i;
+  gone->owner = nullptr;
+  gone->scheduler = nullptr;
+  recompute();
+  if (gone->firing > 0) {
+    gone->removed = true;  // fire_next_due frees it when the call returns
+    gone.release();
+  }
+}
+
+void Scheduler::schedule(const Source& source, Nanos at) {
+  if (source.entry_ == nullptr) return;
+  at_[source.entry_->index] = at;
   if (at < next_time_) {
     next_time_ = at;
   } else {
@@ -18,28 +77,44 @@ void Scheduler::schedule(SourceId id, Nanos at) {
   }
 }
 
-void Scheduler::cancel(SourceId id) {
-  sources_[static_cast<std::size_t>(id)].at = kNever;
+void Scheduler::cancel(const Source& source) {
+  if (source.entry_ == nullptr) return;
+  at_[source.entry_->index] = kNever;
   recompute();
 }
 
-Nanos Scheduler::pending(SourceId id) const { return sources_[static_cast<std::size_t>(id)].at; }
+Nanos Scheduler::pending(const Source& source) const {
+  return source.entry_ == nullptr ? kNever : at_[source.entry_->index];
+}
 
-Nanos Scheduler::next_time_except(SourceId id) const {
+Nanos Scheduler::next_time_except(const Source& source) const {
+  const std::size_t except = source.entry_ == nullptr ? at_.size() : source.entry_->index;
   Nanos earliest = kNever;
-  for (std::size_t i = 0; i < sources_.size(); ++i) {
-    if (static_cast<SourceId>(i) != id && sources_[i].at < earliest) earliest = sources_[i].at;
+  for (std::size_t i = 0; i < at_.size(); ++i) {
+    if (i != except && at_[i] < earliest) earliest = at_[i];
   }
   return earliest;
 }
 
 bool Scheduler::fire_next_due(Nanos t) {
   if (next_time_ > t) return false;
-  for (auto& source : sources_) {
-    if (source.at == next_time_) {
-      source.at = kNever;
+  for (std::size_t i = 0; i < at_.size(); ++i) {
+    if (at_[i] == next_time_) {
+      at_[i] = kNever;
       recompute();
-      source.fire();
+      // The entry stays put while its callback runs, whatever the callback
+      // adds or removes; if its own handle lets go, it is freed afterwards.
+      Entry* entry = entries_[i].get();
+      struct Call {
+        Entry* entry;
+        explicit Call(Entry* e) : entry(e) { ++entry->firing; }
+        ~Call() {
+          if (--entry->firing == 0 && entry->removed) delete entry;
+        }
+        Call(const Call&) = delete;
+        Call& operator=(const Call&) = delete;
+      } call(entry);
+      entry->fire();
       return true;
     }
   }
@@ -48,8 +123,8 @@ bool Scheduler::fire_next_due(Nanos t) {
 
 void Scheduler::recompute() {
   Nanos earliest = kNever;
-  for (const auto& source : sources_) {
-    if (source.at < earliest) earliest = source.at;
+  for (const Nanos at : at_) {
+    if (at < earliest) earliest = at;
   }
   next_time_ = earliest;
 }

@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
   std::vector<std::size_t> peak_heap(static_cast<std::size_t>(games), 0), peak_stack(static_cast<std::size_t>(games), 0);
   std::vector<std::size_t> menu_heap(static_cast<std::size_t>(games), 0);
   std::vector<bool> played(static_cast<std::size_t>(games), false);  // its retrace interrupt seen installed
-  pc::Scheduler::SourceId sample = -1;
+  pc::Scheduler::Source sample;
   sample = m.scheduler().add_source([&] {
     // No sound is written: the speaker's changes are let go as a front end
     // that plays them does, so that only the program's own memory is seen.

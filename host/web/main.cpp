@@ -344,7 +344,7 @@ class PageRun {
   FrameView frames_;
   KeyEntry keys_;
   PageSound sound_;
-  pc::Scheduler::SourceId source_ = -1;
+  pc::Scheduler::Source source_;
   int frame_listener_ = -1;
   pc::Nanos sound_at_ = 0;  // when sound was last queued
   bool idle_since_tick_ = false;  // the idle hook ran since the last tick

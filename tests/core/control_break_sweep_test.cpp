@@ -64,12 +64,13 @@ struct BreakRun {
   std::ostringstream out, err;
   host::Session session(settings, out, err);
   pc::Machine& m = session.machine();
+  pc::Scheduler::Source brk;
   if (run.break_at != pc::kNever) {
-    const auto brk = m.scheduler().add_source([&m] { m.control_break(); });
+    brk = m.scheduler().add_source([&m] { m.control_break(); });
     m.scheduler().schedule(brk, run.break_at);
   }
   pc::Nanos first_tmp = pc::kNever, last_tmp = pc::kNever;
-  pc::Scheduler::SourceId look = -1;
+  pc::Scheduler::Source look;
   if (run.probe_from != pc::kNever) {
     look = m.scheduler().add_source([&] {
       if (fs::exists(run.dir / "HI_SCORE.TMP")) {

@@ -92,8 +92,8 @@ struct PlayRig : GameFixture {
     brelk::ResultsScreen = FALSE;
     // A game that waits for a key nobody presses would run on for ever in
     // virtual time: ten minutes end it with a failed test instead.
-    const auto watchdog = m.scheduler().add_source([this] { m.terminate(124, false); });
-    m.scheduler().schedule(watchdog, m.now() + 600 * pc::kNanosPerSecond);
+    watchdog_ = m.scheduler().add_source([this] { m.terminate(124, false); });
+    m.scheduler().schedule(watchdog_, m.now() + 600 * pc::kNanosPerSecond);
     brelk::setupgame();
   }
   ~PlayRig() override {
@@ -187,9 +187,11 @@ struct PlayRig : GameFixture {
   // A key pressed `ms` milliseconds of virtual time from now (for a prompt
   // that a frame is about to show).
   void press_in(int ms, pc::PcKey k) {
-    const auto id = m.scheduler().add_source([this, k] { m.press_key(k, {}); });
-    m.scheduler().schedule(id, m.now() + ms * pc::kNanosPerMilli);
+    presses_.push_back(m.scheduler().add_source([this, k] { m.press_key(k, {}); }));
+    m.scheduler().schedule(presses_.back(), m.now() + ms * pc::kNanosPerMilli);
   }
+  std::vector<pc::Scheduler::Source> presses_;
+  pc::Scheduler::Source watchdog_;
 
   // The digits a panel readout shows at (px, py): each 4 x 8 cell compared
   // with the ten digit bitmaps; '?' for a cell that is none of them.

@@ -70,7 +70,7 @@ struct ProgramFixture {
   // line and the exit frame's corner.
   Nanos exiting_seen = kNever;
   Nanos frame_seen = kNever;
-  pc::Scheduler::SourceId sampler = -1;
+  pc::Scheduler::Source sampler;
   void watch_text_screen() {
     sampler = m.scheduler().add_source([this] { sample(); });
     m.scheduler().schedule(sampler, m.now() + 5 * kNanosPerMilli);
@@ -84,9 +84,10 @@ struct ProgramFixture {
   }
 
   void at(Nanos at, std::function<void()> fn) {
-    const auto id = m.scheduler().add_source(std::move(fn));
-    m.scheduler().schedule(id, at);
+    events_.push_back(m.scheduler().add_source(std::move(fn)));
+    m.scheduler().schedule(events_.back(), at);
   }
+  std::vector<pc::Scheduler::Source> events_;
 
   int run_main() {
     try {
@@ -225,7 +226,7 @@ TEST(ProgramTest, ControlBreakWithTheRetraceTimerInstalledRestoresTheTimerFirst)
   // From the break on, look at the machine at every safe point (each costs
   // at least 1 us) until the text mode is set: what the timer is then.
   bool timer_was_restored = false;
-  pc::Scheduler::SourceId look = -1;
+  pc::Scheduler::Source look;
   look = f.m.scheduler().add_source([&] {
     if (f.m.bios().video_mode() == 3) {
       timer_was_restored = f.m.cpu().vector(0x08) == &pc::Bios::timer_tick_handler &&

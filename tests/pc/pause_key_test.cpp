@@ -35,9 +35,10 @@ struct PauseTest : ::testing::Test {
   // Runs `fire` at virtual time `at` through a scheduled event, as a front
   // end's keys and stops come.
   void at(Nanos when, std::function<void()> fire) {
-    const auto id = m.scheduler().add_source(std::move(fire));
-    m.scheduler().schedule(id, when);
+    events_.push_back(m.scheduler().add_source(std::move(fire)));
+    m.scheduler().schedule(events_.back(), when);
   }
+  std::vector<pc::Scheduler::Source> events_;
   void press_at(Nanos when, PcKey key, Modifiers mods = {}) {
     at(when, [this, key, mods] { m.press_key(key, mods); });
   }

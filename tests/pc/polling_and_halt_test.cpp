@@ -190,7 +190,7 @@ TEST(Halt, FrontEndEventsDoNotWakeTheProcessor) {
   Machine m;
   MachineScope scope(m);
   // A front end's pacing tick every millisecond, as the window has.
-  pc::Scheduler::SourceId tick = -1;
+  pc::Scheduler::Source tick;
   int ticks = 0;
   tick = m.scheduler().add_source([&] {
     ++ticks;

@@ -29,9 +29,10 @@ struct RuntimeConsoleTest : ::testing::Test {
   }
   // Presses `key` at virtual time `at` through a scheduled event.
   void press_at(pc::Nanos at, PcKey key, Modifiers mods = {}) {
-    const auto id = m.scheduler().add_source([this, key, mods] { m.press_key(key, mods); });
-    m.scheduler().schedule(id, at);
+    presses_.push_back(m.scheduler().add_source([this, key, mods] { m.press_key(key, mods); }));
+    m.scheduler().schedule(presses_.back(), at);
   }
+  std::vector<pc::Scheduler::Source> presses_;
 };
 
 TEST_F(RuntimeConsoleTest, FunctionKeysGiveZeroThenTheScanCodeWithKbhitTrueBetween) {

@@ -42,9 +42,10 @@ struct IntroTest : ::testing::Test {
   }
   // Runs `fn` at virtual time `at`.
   void at(Nanos at, std::function<void()> fn) {
-    const auto id = m.scheduler().add_source(std::move(fn));
-    m.scheduler().schedule(id, at);
+    events_.push_back(m.scheduler().add_source(std::move(fn)));
+    m.scheduler().schedule(events_.back(), at);
   }
+  std::vector<pc::Scheduler::Source> events_;
   // Do the cells from (row, column) hold `text` in `colour` on black: strokes
   // for each character but a blank, no other colour anywhere?
   bool text_at(int row, int column, const std::string& text, int colour) {

@@ -232,9 +232,10 @@ TEST_F(ResultsTest, ThrowsAwayKeysOfItsFirstHalfSecondThenEndsOnAKeyFadedOut) {
   // Keys at times of their own (ms after the screen is called), typed
   // whether the screen reads them or not.
   const pc::Nanos start = m.now();
+  std::vector<pc::Scheduler::Source> keys;
   auto key_at = [&](double ms, KeyStroke k) {
-    const pc::Scheduler::SourceId id = m.scheduler().add_source([this, k] { m.keyboard().push(k); });
-    m.scheduler().schedule(id, start + static_cast<pc::Nanos>(ms * pc::kNanosPerMilli));
+    keys.push_back(m.scheduler().add_source([this, k] { m.keyboard().push(k); }));
+    m.scheduler().schedule(keys.back(), start + static_cast<pc::Nanos>(ms * pc::kNanosPerMilli));
   };
   tally('F', 10, 0, 0);
   m.keyboard().push(key('f'));  // still typing when the game ended
@@ -262,7 +263,7 @@ TEST_F(ResultsTest, ThrowsAwayKeysOfItsFirstHalfSecondThenEndsOnAKeyFadedOut) {
   // Just past the half second, a key is taken.
   const pc::Nanos again = m.now();
   SetUp();
-  const pc::Scheduler::SourceId id = m.scheduler().add_source([this] { m.keyboard().push(kEnter); });
+  const auto id = m.scheduler().add_source([this] { m.keyboard().push(kEnter); });
   m.scheduler().schedule(id, again + 530 * pc::kNanosPerMilli);
   ASSERT_TRUE(play([] { brelk::ShowResults(); }));
   const double second_ms = static_cast<double>(m.now() - again) / pc::kNanosPerMilli;

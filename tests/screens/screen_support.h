@@ -117,15 +117,11 @@ struct ScreenTest : ::testing::Test {
   // played. A screen that waits for more keys than the script has fails the
   // test instead of waiting for ever.
   bool play(const std::function<void()>& fn) {
-    // The feeder of this call only: one left scheduled by an earlier call
-    // finds its generation gone and stops.
-    const int generation = ++feeder_generation_;
+    // The feeder of this call only: the one of an earlier call is removed.
     blocked_ = false;
     idle_ticks_ = 0;
-    auto id = std::make_shared<pc::Scheduler::SourceId>(-1);
-    *id = m.scheduler().add_source([this, generation, id] {
-      const pc::Scheduler::SourceId feeder = *id;
-      if (generation != feeder_generation_) return;
+    feeder_ = m.scheduler().add_source([this] {
+      const pc::Scheduler::Source& feeder = feeder_;
       if (steps.empty()) {
         if (++idle_ticks_ > 20) throw ScriptExhausted{};
         m.scheduler().schedule(feeder, m.now() + 1000 * pc::kNanosPerMilli);
@@ -151,14 +147,14 @@ struct ScreenTest : ::testing::Test {
       m.scheduler().schedule(feeder, m.now() + static_cast<pc::Nanos>(next * pc::kNanosPerMilli));
     });
     const double first = steps.empty() ? 1000 : steps.front().after_ms;
-    m.scheduler().schedule(*id, m.now() + static_cast<pc::Nanos>(first * pc::kNanosPerMilli));
+    m.scheduler().schedule(feeder_, m.now() + static_cast<pc::Nanos>(first * pc::kNanosPerMilli));
     bool exhausted = false;
     try {
       fn();
     } catch (const ScriptExhausted&) {
       exhausted = true;
     }
-    ++feeder_generation_;
+    feeder_.reset();
     if (exhausted) {
       ADD_FAILURE() << "the screen still waits for a key after the script";
       return false;
@@ -166,7 +162,7 @@ struct ScreenTest : ::testing::Test {
     EXPECT_TRUE(steps.empty()) << steps.size() << " steps left when the screen returned";
     return steps.empty();
   }
-  int feeder_generation_ = 0;
+  pc::Scheduler::Source feeder_;
   bool blocked_ = false;
   int idle_ticks_ = 0;
 

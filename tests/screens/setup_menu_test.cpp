@@ -199,7 +199,7 @@ TEST_F(SetupTest, SaveSettingsWritesTheFileAndSaysSoForAboutASecond) {
   brelk::drawsetupmenu('4');
   pc::Picture during;
   const pc::Nanos start = m.now();
-  pc::Scheduler::SourceId look = m.scheduler().add_source([&] { during = picture(); });
+  const auto look = m.scheduler().add_source([&] { during = picture(); });
   m.scheduler().schedule(look, start + 900 * pc::kNanosPerMilli);
   brelk::SaveSettings();
   EXPECT_EQ(row_text(during, 19), "             Settings saved");
@@ -228,7 +228,7 @@ TEST_F(SetupTest, ASaveThatFailsSaysSoAndLeavesTheOldFile) {
   fs::create_directory(dir / "SETTINGS.TMP");
   brelk::drawsetupmenu('4');
   pc::Picture during;
-  pc::Scheduler::SourceId look = m.scheduler().add_source([&] { during = picture(); });
+  const auto look = m.scheduler().add_source([&] { during = picture(); });
   m.scheduler().schedule(look, m.now() + 500 * pc::kNanosPerMilli);
   brelk::SaveSettings();
   EXPECT_EQ(row_text(during, 19), "      Settings could not be saved");
@@ -243,7 +243,7 @@ TEST_F(SetupTest, ASaveNeverWritesThroughALinkAtTheTemporaryName) {
   brelk::frame_skip = 3;
   brelk::drawsetupmenu('4');
   pc::Picture during;
-  pc::Scheduler::SourceId look = m.scheduler().add_source([&] { during = picture(); });
+  const auto look = m.scheduler().add_source([&] { during = picture(); });
   m.scheduler().schedule(look, m.now() + 500 * pc::kNanosPerMilli);
   brelk::SaveSettings();
   EXPECT_EQ(row_text(during, 19), "             Settings saved");

@@ -79,7 +79,7 @@ TEST_F(StoryTest, PgUpAndPgDnTurnThePagesWithinTheThreeAndOnlyEscLeaves) {
   then([&] { expect_page(2); });
   type(kEsc);
   const pc::Nanos start = m.now();
-  pc::Scheduler::SourceId look = m.scheduler().add_source([&] { black_at_first = dac_black(); });
+  const auto look = m.scheduler().add_source([&] { black_at_first = dac_black(); });
   m.scheduler().schedule(look, start + 5 * pc::kNanosPerMilli);
   ASSERT_TRUE(play([] { brelk::draw_story(); }));
   EXPECT_TRUE(black_at_first);

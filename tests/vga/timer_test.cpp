@@ -12,10 +12,7 @@ namespace {
 
 using namespace brelk;
 
-class TimerTest : public PcTest {
- protected:
-  pc::Scheduler::SourceId sampler_id_ = -1;
-};
+class TimerTest : public PcTest {};
 
 struct ProgramCase {
   unsigned char mode;
@@ -111,11 +108,11 @@ TEST_F(TimerTest, HookAndProgramSysTimerProgramsTheCounterBeforeReplacingTheVect
   };
   std::vector<Sample> samples;
   const pc::Nanos start = m.now();
-  const auto sampler = m.scheduler().add_source([&] {
+  pc::Scheduler::Source sampler;
+  sampler = m.scheduler().add_source([&] {
     samples.push_back({m.pit().counter(0).reload == 0x4321, m.cpu().vector(8) == NewHandler});
-    if (samples.size() < 40) m.scheduler().schedule(sampler_id_, m.now() + 500);
+    if (samples.size() < 40) m.scheduler().schedule(sampler, m.now() + 500);
   });
-  sampler_id_ = sampler;
   m.scheduler().schedule(sampler, start + 500);
   HookAndProgramSysTimer(NewHandler, 0x36, 0x4321);
   m.advance_to(start + 20 * pc::kNanosPerMicro);
