@@ -1,8 +1,8 @@
 // The stage the game is played on: the playfield mode, the star field and
 // the status panel set up by the game's own set-up (setupgame), its retrace
 // handler flipping the pages and running the shield animation, and a few
-// hundred frames of scrolling, watched through the scan-out. Screenshots of chosen frames
-// go to the build folder (stage/ there) to be looked at.
+// hundred frames of scrolling, watched through the scan-out. Screenshots of
+// chosen frames go to the build folder (stage/ there) to be looked at.
 #include <gtest/gtest.h>
 
 #include <cstdio>
