@@ -34,8 +34,8 @@ void Scheduler::Source::reset() noexcept {
 
 Scheduler::~Scheduler() {
   // Handles that outlive the scheduler become empty; the callbacks go with it.
-  for (const auto& entry : entries_) {
-    if (entry->owner != nullptr) entry->owner->entry_ = nullptr;
+  for (const Slot& slot : slots_) {
+    if (slot.entry->owner != nullptr) slot.entry->owner->entry_ = nullptr;
   }
 }
 
@@ -43,21 +43,18 @@ Scheduler::Source Scheduler::add_source(std::function<void()> fire) {
   auto entry = std::make_unique<Entry>();
   entry->fire = std::move(fire);
   entry->scheduler = this;
-  entry->index = entries_.size();
-  at_.reserve(at_.size() + 1);
-  entries_.push_back(std::move(entry));
-  at_.push_back(kNever);
-  return Source(entries_.back().get());
+  entry->index = slots_.size();
+  slots_.push_back(Slot{kNever, std::move(entry)});
+  return Source(slots_.back().entry.get());
 }
 
 void Scheduler::remove(Entry* entry) noexcept {
   const std::size_t index = entry->index;
   // Freed at the end, once the queue is whole again: the callback's captures
   // may hold handles of their own.
-  std::unique_ptr<Entry> gone = std::move(entries_[index]);
-  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
-  at_.erase(at_.begin() + static_cast<std::ptrdiff_t>(index));
-  for (std::size_t i = index; i < entries_.size(); ++i) entries_[i]->index = i;
+  std::unique_ptr<Entry> gone = std::move(slots_[index].entry);
+  slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(index));
+  for (std::size_t i = index; i < slots_.size(); ++i) slots_[i].entry->index = i;
   gone->owner = nullptr;
   gone->scheduler = nullptr;
   recompute();
@@ -69,7 +66,7 @@ void Scheduler::remove(Entry* entry) noexcept {
 
 void Scheduler::schedule(const Source& source, Nanos at) {
   if (source.entry_ == nullptr) return;
-  at_[source.entry_->index] = at;
+  slots_[source.entry_->index].at = at;
   if (at < next_time_) {
     next_time_ = at;
   } else {
@@ -79,32 +76,32 @@ void Scheduler::schedule(const Source& source, Nanos at) {
 
 void Scheduler::cancel(const Source& source) {
   if (source.entry_ == nullptr) return;
-  at_[source.entry_->index] = kNever;
+  slots_[source.entry_->index].at = kNever;
   recompute();
 }
 
 Nanos Scheduler::pending(const Source& source) const {
-  return source.entry_ == nullptr ? kNever : at_[source.entry_->index];
+  return source.entry_ == nullptr ? kNever : slots_[source.entry_->index].at;
 }
 
 Nanos Scheduler::next_time_except(const Source& source) const {
-  const std::size_t except = source.entry_ == nullptr ? at_.size() : source.entry_->index;
+  const std::size_t except = source.entry_ == nullptr ? slots_.size() : source.entry_->index;
   Nanos earliest = kNever;
-  for (std::size_t i = 0; i < at_.size(); ++i) {
-    if (i != except && at_[i] < earliest) earliest = at_[i];
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    if (i != except && slots_[i].at < earliest) earliest = slots_[i].at;
   }
   return earliest;
 }
 
 bool Scheduler::fire_next_due(Nanos t) {
   if (next_time_ > t) return false;
-  for (std::size_t i = 0; i < at_.size(); ++i) {
-    if (at_[i] == next_time_) {
-      at_[i] = kNever;
+  for (Slot& slot : slots_) {
+    if (slot.at == next_time_) {
+      slot.at = kNever;
       recompute();
       // The entry stays put while its callback runs, whatever the callback
       // adds or removes; if its own handle lets go, it is freed afterwards.
-      Entry* entry = entries_[i].get();
+      Entry* entry = slot.entry.get();
       struct Call {
         Entry* entry;
         explicit Call(Entry* e) : entry(e) { ++entry->firing; }
@@ -123,8 +120,8 @@ bool Scheduler::fire_next_due(Nanos t) {
 
 void Scheduler::recompute() {
   Nanos earliest = kNever;
-  for (const Nanos at : at_) {
-    if (at < earliest) earliest = at;
+  for (const Slot& slot : slots_) {
+    if (slot.at < earliest) earliest = slot.at;
   }
   next_time_ = earliest;
 }

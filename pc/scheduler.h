@@ -72,7 +72,7 @@ class Scheduler {
   struct Entry {
     std::function<void()> fire;
     Scheduler* scheduler = nullptr;
-    std::size_t index = 0;     // position in at_ and entries_
+    std::size_t index = 0;     // position in slots_
     Source* owner = nullptr;   // the handle, updated when it moves
     int firing = 0;            // calls of `fire` under way
     bool removed = false;      // its handle let go while it fired: freed when the call returns
@@ -80,11 +80,13 @@ class Scheduler {
   void remove(Entry* entry) noexcept;
   void recompute();
 
-  Nanos next_time_ = kNever;  // first: the machine reads it at every safe point
-  // Both in registration order: the pending times apart, so that finding the
-  // earliest reads one small array.
-  std::vector<Nanos> at_;
-  std::vector<std::unique_ptr<Entry>> entries_;
+  struct Slot {
+    Nanos at = kNever;
+    std::unique_ptr<Entry> entry;
+  };
+  // In registration order.
+  std::vector<Slot> slots_;
+  Nanos next_time_ = kNever;
 };
 
 }  // namespace pc
