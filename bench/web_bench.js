@@ -30,16 +30,21 @@ const root = path.resolve(__dirname, '..');
 const nativeBuild = path.resolve(process.argv[2] || path.join(root, 'build'));
 const site = path.resolve(process.argv[3] || path.join(root, 'build-web/site'));
 const kPhaseMs = 10 * 1000;
-const kRuns = 3;
+const kRuns = Number(process.env.BRELK_BENCH_RUNS || 3);
+// BRELK_BENCH_PARTS=size,first,play,replay (the default: all) measures only those.
+const parts = (process.env.BRELK_BENCH_PARTS || 'size,first,play,replay').split(',');
 const kLoads = 5;
 const kTicksPerSecond = 100;  // USER_HZ, the unit of /proc/PID/stat's times
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-// The CPU time (in ticks) of `pid` and every process below it.
+// The CPU time (in ticks) of `pid` and every process below it, by the
+// kind of process (Chromium's --type=: renderer, gpu-process, utility, ...;
+// "browser" for the one without).
 function treeTicks(pid) {
   const parents = new Map();
   const ticks = new Map();
+  const kinds = new Map();
   for (const entry of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
     let stat;
@@ -52,12 +57,18 @@ function treeTicks(pid) {
     const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
     parents.set(Number(entry), Number(fields[1]));
     ticks.set(Number(entry), Number(fields[11]) + Number(fields[12]));
+    let command = '';
+    try {
+      command = fs.readFileSync(`/proc/${entry}/cmdline`, 'latin1');
+    } catch (e) {}
+    const kind = command.match(/--type=([a-z-]+)/);
+    kinds.set(Number(entry), kind ? kind[1] : 'browser');
   }
-  let total = 0;
+  const total = {};
   for (const [p, t] of ticks) {
     for (let q = p; q > 1; q = parents.get(q)) {
       if (q === pid) {
-        total += t;
+        total[kinds.get(p)] = (total[kinds.get(p)] || 0) + t;
         break;
       }
       if (!parents.has(q)) break;
@@ -66,8 +77,11 @@ function treeTicks(pid) {
   return total;
 }
 
+const sum = (byKind) => Object.values(byKind).reduce((a, b) => a + b, 0);
+
 // Measures `ms` of the page as it is: the share of a core the browser's
-// processes took, pictures drawn and frames finished a second.
+// processes took (in all, and by kind), pictures drawn, frames finished
+// and the program's waits a second.
 async function phase(browserPid, page, ms, during) {
   const statsNow = () => page.evaluate(() => ({...window.brelkPageStats}));
   const before = await statsNow();
@@ -75,10 +89,13 @@ async function phase(browserPid, page, ms, during) {
   const started = process.hrtime.bigint();
   await during(ms);
   const seconds = Number(process.hrtime.bigint() - started) / 1e9;
-  const used = treeTicks(browserPid) - ticks;
+  const now = treeTicks(browserPid);
   const after = await statsNow();
-  return {cpu: 100 * used / kTicksPerSecond / seconds, drawn: (after.drawn - before.drawn) / seconds,
-          finished: (after.finished - before.finished) / seconds};
+  const share = (t) => 100 * t / kTicksPerSecond / seconds;
+  const kinds = Object.keys(now).filter((k) => now[k] > (ticks[k] || 0))
+      .map((k) => `${k} ${share(now[k] - (ticks[k] || 0)).toFixed(1)}`).join(', ');
+  return {cpu: share(sum(now) - sum(ticks)), kinds, drawn: (after.drawn - before.drawn) / seconds,
+          finished: (after.finished - before.finished) / seconds, waits: (after.waits - before.waits) / seconds};
 }
 
 const wait = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -167,20 +184,26 @@ async function main() {
                                                                           path.join(root, 'data/lev1.dat')]));
     const url = `http://127.0.0.1:${server.address().port}/index.html`;
 
+    if (parts.includes('size')) {
     const sizes = ['brelk-attack.wasm', 'brelk-attack.js'].map(
         (f) => zlib.gzipSync(fs.readFileSync(path.join(site, f)), {level: 9}).length);
     console.log(`size: wasm ${(sizes[0] / 1024).toFixed(1)} KB + js ${(sizes[1] / 1024).toFixed(1)} KB compressed = ` +
                 `${((sizes[0] + sizes[1]) / 1024).toFixed(1)} KB (goal: under 250 KB)`);
+    }
 
+    if (parts.includes('first')) {
     const loads = await firstPictures(url);
     console.log(`first picture after the load: ${loads.map((t) => t.toFixed(0)).join(', ')} ms; median ` +
                 `${median(loads).toFixed(0)} ms (goal: under 300 ms)`);
+    }
 
+    if (parts.includes('play')) {
     const runs = [];
     for (let i = 0; i < kRuns; ++i) {
       const r = await playRun(url);
       runs.push(r);
-      const line = (name, p) => `${name} ${p.cpu.toFixed(1)} % (${p.drawn.toFixed(1)} drawn, ${p.finished.toFixed(1)} finished a second)`;
+      const line = (name, p) => `${name} ${p.cpu.toFixed(1)} % (${p.kinds}; ${p.drawn.toFixed(1)} drawn, ` +
+                                `${p.finished.toFixed(1)} finished, ${p.waits.toFixed(0)} waits a second)`;
       console.log(`run ${i + 1}: ${line('menu', r.menu)}; ${line('prompt', r.prompt)}; ${line('play', r.play)}`);
     }
     for (const [name, goal] of [['menu', 2], ['prompt', 10], ['play', 10]]) {
@@ -191,9 +214,13 @@ async function main() {
                   `${drawn.toFixed(1)} pictures drawn and ${finished.toFixed(1)} frames finished a second`);
     }
 
+    }
+
+    if (parts.includes('replay')) {
     const speeds = await replays(server.address().port, dir);
     console.log(`whole game replayed fast: median ${Math.round(median(speeds))}x real time, best ` +
                 `${Math.round(Math.max(...speeds))}x (goal: at least 1000x)`);
+    }
   } finally {
     server.close();
     fs.rmSync(dir, {recursive: true, force: true});

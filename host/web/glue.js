@@ -19,9 +19,10 @@ mergeInto(LibraryManager.library, {
     hadFocus: false,
     sayTimer: 0,
     // What a benchmark reads (window.brelkPageStats): pictures drawn, frames
-    // the adapter finished, and when the first picture was drawn
-    // (performance.now, 0 until then).
-    stats: {drawn: 0, finished: 0, firstDrawMs: 0},
+    // the adapter finished, the program's waits (each a return to the
+    // browser), and when the first picture was drawn (performance.now, 0
+    // until then).
+    stats: {drawn: 0, finished: 0, waits: 0, firstDrawMs: 0},
 
     // The browser's own meaning of the game's keys (help, menus, reload,
     // focus moves, back, scrolling, quick find) is held back while the
@@ -147,6 +148,7 @@ mergeInto(LibraryManager.library, {
 
     // The program waits until `deadline` (performance.now) or a key.
     sleep: function(deadline, wakeOnKey, wakeUp) {
+      ++Web.stats.waits;
       Web.wake = wakeUp;
       Web.wakeOnKey = wakeOnKey;
       Web.deadline = deadline;
