@@ -14,7 +14,9 @@
 //   generator's steady typist, as the native game_speed bench plays it, no
 //   trace or sound written), three runs: virtual seconds per second.
 //
-// Medians are printed with the goals. Run `npm ci` in tests/web first
+// Medians are printed with the goals; then, for comparison, what the same
+// canvas costs on a bare page (bench/web_reference.html) that puts 60 new
+// pictures a second on it with no game behind them. Run `npm ci` in tests/web first
 // (scripts/test-web does); the native build gives replay/make_game_script.
 //
 //   node bench/web_bench.js [NATIVE_BUILD] [SITE_DIR]
@@ -133,6 +135,20 @@ async function playRun(url) {
   }
 }
 
+// The bare page's phase (bench/web_reference.html): 10 s of it, after 1 s
+// to settle.
+async function referenceRun(url) {
+  const chromium = await launch({defaultViewport: {width: 960, height: 720}});
+  try {
+    const page = await chromium.browser.newPage();
+    await page.goto(url);
+    await wait(1000);
+    return await phase(chromium.browser.process().pid, page, kPhaseMs, wait);
+  } finally {
+    await chromium.close();
+  }
+}
+
 async function firstPictures(url) {
   const chromium = await launch({defaultViewport: {width: 960, height: 720}});
   const times = [];
@@ -151,7 +167,7 @@ async function firstPictures(url) {
   return times;
 }
 
-async function replays(port, dir) {
+async function replays(port) {
   const chromium = await launch();
   const speeds = [];
   try {
@@ -173,54 +189,68 @@ async function replays(port, dir) {
   return speeds;
 }
 
+// The size part: the wasm and the js as a static server sends them.
+function measureSize() {
+  const sizes = ['brelk-attack.wasm', 'brelk-attack.js'].map(
+      (f) => zlib.gzipSync(fs.readFileSync(path.join(site, f)), {level: 9}).length);
+  console.log(`size: wasm ${(sizes[0] / 1024).toFixed(1)} KB + js ${(sizes[1] / 1024).toFixed(1)} KB compressed = ` +
+              `${((sizes[0] + sizes[1]) / 1024).toFixed(1)} KB (goal: under 250 KB)`);
+}
+
+async function measureFirstPicture(url) {
+  const loads = await firstPictures(url);
+  console.log(`first picture after the load: ${loads.map((t) => t.toFixed(0)).join(', ')} ms; median ` +
+              `${median(loads).toFixed(0)} ms (goal: under 300 ms)`);
+}
+
+const phaseLine = (name, p) => `${name} ${p.cpu.toFixed(1)} % (${p.kinds}; ${p.drawn.toFixed(1)} drawn, ` +
+                               `${p.finished.toFixed(1)} finished, ${p.waits.toFixed(0)} waits a second)`;
+
+async function measurePlay(url, referenceUrl) {
+  const runs = [];
+  for (let i = 0; i < kRuns; ++i) {
+    const r = await playRun(url);
+    runs.push(r);
+    console.log(`run ${i + 1}: ${phaseLine('menu', r.menu)}; ${phaseLine('prompt', r.prompt)}; ${phaseLine('play', r.play)}`);
+  }
+  for (const [name, goal] of [['menu', 2], ['prompt', 10], ['play', 10]]) {
+    const cpu = median(runs.map((r) => r[name].cpu));
+    const drawn = median(runs.map((r) => r[name].drawn));
+    const finished = median(runs.map((r) => r[name].finished));
+    console.log(`${name}: the browser's processes ${cpu.toFixed(1)} % of a core (goal: at most ${goal} %); ` +
+                `${drawn.toFixed(1)} pictures drawn and ${finished.toFixed(1)} frames finished a second`);
+  }
+  // The same canvas with no game behind it: what the browser itself takes
+  // to show 60 new pictures a second there.
+  const references = [];
+  for (let i = 0; i < kRuns; ++i) references.push(await referenceRun(referenceUrl));
+  console.log(`for comparison, a bare page showing 60 new pictures a second on the same canvas: ` +
+              `${median(references.map((r) => r.cpu)).toFixed(1)} % (${references[0].kinds})`);
+}
+
+async function measureReplay(port) {
+  const speeds = await replays(port);
+  console.log(`whole game replayed fast: median ${Math.round(median(speeds))}x real time, best ` +
+              `${Math.round(Math.max(...speeds))}x (goal: at least 1000x)`);
+}
+
 async function main() {
   if (!fs.existsSync(path.join(site, 'index.html'))) throw new Error(`${site}/index.html is missing (scripts/web)`);
   const generator = path.join(nativeBuild, 'replay/make_game_script');
   if (!fs.existsSync(generator)) throw new Error(`${generator} is missing (scripts/build)`);
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'brelk-web-bench-'));
+  fs.copyFileSync(path.join(__dirname, 'web_reference.html'), path.join(dir, 'reference.html'));
   const server = await serve(site, {'/bench/': dir});
   try {
     fs.writeFileSync(path.join(dir, 'game.keys'), execFileSync(generator, ['--rtc', '1995-06-01 12:00:00',
                                                                           path.join(root, 'data/lev1.dat')]));
-    const url = `http://127.0.0.1:${server.address().port}/index.html`;
-
-    if (parts.includes('size')) {
-    const sizes = ['brelk-attack.wasm', 'brelk-attack.js'].map(
-        (f) => zlib.gzipSync(fs.readFileSync(path.join(site, f)), {level: 9}).length);
-    console.log(`size: wasm ${(sizes[0] / 1024).toFixed(1)} KB + js ${(sizes[1] / 1024).toFixed(1)} KB compressed = ` +
-                `${((sizes[0] + sizes[1]) / 1024).toFixed(1)} KB (goal: under 250 KB)`);
-    }
-
-    if (parts.includes('first')) {
-    const loads = await firstPictures(url);
-    console.log(`first picture after the load: ${loads.map((t) => t.toFixed(0)).join(', ')} ms; median ` +
-                `${median(loads).toFixed(0)} ms (goal: under 300 ms)`);
-    }
-
+    const port = server.address().port;
+    if (parts.includes('size')) measureSize();
+    if (parts.includes('first')) await measureFirstPicture(`http://127.0.0.1:${port}/index.html`);
     if (parts.includes('play')) {
-    const runs = [];
-    for (let i = 0; i < kRuns; ++i) {
-      const r = await playRun(url);
-      runs.push(r);
-      const line = (name, p) => `${name} ${p.cpu.toFixed(1)} % (${p.kinds}; ${p.drawn.toFixed(1)} drawn, ` +
-                                `${p.finished.toFixed(1)} finished, ${p.waits.toFixed(0)} waits a second)`;
-      console.log(`run ${i + 1}: ${line('menu', r.menu)}; ${line('prompt', r.prompt)}; ${line('play', r.play)}`);
+      await measurePlay(`http://127.0.0.1:${port}/index.html`, `http://127.0.0.1:${port}/bench/reference.html`);
     }
-    for (const [name, goal] of [['menu', 2], ['prompt', 10], ['play', 10]]) {
-      const cpu = median(runs.map((r) => r[name].cpu));
-      const drawn = median(runs.map((r) => r[name].drawn));
-      const finished = median(runs.map((r) => r[name].finished));
-      console.log(`${name}: the browser's processes ${cpu.toFixed(1)} % of a core (goal: at most ${goal} %); ` +
-                  `${drawn.toFixed(1)} pictures drawn and ${finished.toFixed(1)} frames finished a second`);
-    }
-
-    }
-
-    if (parts.includes('replay')) {
-    const speeds = await replays(server.address().port, dir);
-    console.log(`whole game replayed fast: median ${Math.round(median(speeds))}x real time, best ` +
-                `${Math.round(Math.max(...speeds))}x (goal: at least 1000x)`);
-    }
+    if (parts.includes('replay')) await measureReplay(port);
   } finally {
     server.close();
     fs.rmSync(dir, {recursive: true, force: true});
