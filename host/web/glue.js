@@ -83,8 +83,9 @@ mergeInto(LibraryManager.library, {
       '  constructor() {',
       '    super();',
       '    this.chunks = []; this.offset = 0; this.queued = 0; this.playing = false;',
-      // A cushion before playing starts, and the most latency allowed.
-      '    this.cushion = Math.round(sampleRate * 0.025); this.most = Math.round(sampleRate * 0.1);',
+      // A cushion before playing starts (longer than the program's longest
+      // gap between chunks, 20 ms), and the most latency allowed.
+      '    this.cushion = Math.round(sampleRate * 0.04); this.most = Math.round(sampleRate * 0.12);',
       '    this.port.onmessage = (e) => {',
       '      this.chunks.push(e.data); this.queued += e.data.length;',
       '      while (this.queued > this.most && this.chunks.length > 1) {',

@@ -112,6 +112,15 @@ constexpr const char* kLevelScriptUrl = "data/lev1.dat";
 // often, so that the page draws and takes input.
 constexpr double kMaxBusyMs = 16;
 
+// Sound is queued once a frame at most (a frame end queues it, 60 or 70
+// times a second), and while it plays on a still screen the tick comes
+// this often. Each queue is a message to the page's sound thread and each
+// tick a return to the browser: the window's 8 ms would cost the page a
+// tenth of a core in play. The page's sound keeps a cushion longer than
+// the tick (host/web/glue.js), so that no chunk comes too late.
+constexpr pc::Nanos kPageSoundPeriodNs = 14 * pc::kNanosPerMilli;
+constexpr pc::Nanos kPageSoundTickNs = 20 * pc::kNanosPerMilli;
+
 
 // Virtual time held to the page's clock: a virtual moment is reached when
 // the page's clock has gone as far since the anchor.
@@ -288,11 +297,13 @@ class PageRun {
   // (while the program idles, sooner while sound plays).
   void service(pc::Nanos now) {
     enter_keys(now);
-    if (now - sound_at_ >= kSoundPeriodNs) {
+    if (now - sound_at_ >= kPageSoundPeriodNs) {
       sound_.feed(now);
       sound_at_ = now;
     }
-    machine_.scheduler().schedule(source_, next_tick(now, idle_since_tick_, true, sound_.playing()));
+    const bool sounding_idle = idle_since_tick_ && sound_.playing();
+    machine_.scheduler().schedule(source_, sounding_idle ? whole_ms(now + kPageSoundTickNs)
+                                                         : next_tick(now, idle_since_tick_, true, false));
     idle_since_tick_ = false;
   }
 
