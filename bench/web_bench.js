@@ -97,7 +97,8 @@ async function phase(browserPid, page, ms, during) {
   const kinds = Object.keys(now).filter((k) => now[k] > (ticks[k] || 0))
       .map((k) => `${k} ${share(now[k] - (ticks[k] || 0)).toFixed(1)}`).join(', ');
   return {cpu: share(sum(now) - sum(ticks)), kinds, drawn: (after.drawn - before.drawn) / seconds,
-          finished: (after.finished - before.finished) / seconds, waits: (after.waits - before.waits) / seconds};
+          finished: (after.finished - before.finished) / seconds, waits: (after.waits - before.waits) / seconds,
+          soundGaps: (after.soundGaps || 0) - (before.soundGaps || 0)};
 }
 
 const wait = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -204,7 +205,7 @@ async function measureFirstPicture(url) {
 }
 
 const phaseLine = (name, p) => `${name} ${p.cpu.toFixed(1)} % (${p.kinds}; ${p.drawn.toFixed(1)} drawn, ` +
-                               `${p.finished.toFixed(1)} finished, ${p.waits.toFixed(0)} waits a second)`;
+                               `${p.finished.toFixed(1)} finished, ${p.waits.toFixed(0)} waits a second; ${p.soundGaps} gaps in the sound)`;
 
 async function measurePlay(url, referenceUrl) {
   const runs = [];

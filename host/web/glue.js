@@ -20,9 +20,9 @@ mergeInto(LibraryManager.library, {
     sayTimer: 0,
     // What a benchmark reads (window.brelkPageStats): pictures drawn, frames
     // the adapter finished, the program's waits (each a return to the
-    // browser), and when the first picture was drawn (performance.now, 0
-    // until then).
-    stats: {drawn: 0, finished: 0, waits: 0, firstDrawMs: 0},
+    // browser), the times the sound ran dry while it played, and when the
+    // first picture was drawn (performance.now, 0 until then).
+    stats: {drawn: 0, finished: 0, waits: 0, soundGaps: 0, firstDrawMs: 0},
 
     // The browser's own meaning of the game's keys (help, menus, reload,
     // focus moves, back, scrolling, quick find) is held back while the
@@ -105,7 +105,8 @@ mergeInto(LibraryManager.library, {
       '      i += n; this.offset += n; this.queued -= n;',
       '      if (this.offset === chunk.length) { this.chunks.shift(); this.offset = 0; }',
       '    }',
-      '    if (i < out.length) { out.fill(0, i); this.playing = false; }',
+      // Run dry while playing: a gap in the sound (counted for benchmarks).
+      '    if (i < out.length) { out.fill(0, i); this.playing = false; this.port.postMessage(0); }',
       '    return true;',
       '  }',
       '}',
@@ -120,6 +121,7 @@ mergeInto(LibraryManager.library, {
       context.audioWorklet.addModule(url).then(function() {
         URL.revokeObjectURL(url);
         Web.speaker = new AudioWorkletNode(context, 'brelk-speaker', {numberOfInputs: 0, outputChannelCount: [1]});
+        Web.speaker.port.onmessage = function() { ++Web.stats.soundGaps; };
         Web.speaker.connect(context.destination);
         Web.soundRate = context.sampleRate;
       }).catch(function() {

@@ -38,6 +38,7 @@
 
 #include "assets/ICON.h"
 #include "host/changed_rows.h"
+#include "host/frame_pacing.h"
 #include "host/frame_view.h"
 #include "host/front_end_sound.h"
 #include "host/icon_image.h"
@@ -120,6 +121,11 @@ constexpr double kMaxBusyMs = 16;
 // the tick (host/web/glue.js), so that no chunk comes too late.
 constexpr pc::Nanos kPageSoundPeriodNs = 14 * pc::kNanosPerMilli;
 constexpr pc::Nanos kPageSoundTickNs = 20 * pc::kNanosPerMilli;
+// While the program idles in silence the tick has nothing to do: keys end
+// the page's waits themselves, and a sound that begins is queued at the
+// idle point it begins before (PageRun::idle_until). It comes this often,
+// so that a still menu costs only the BIOS timer's wake-ups.
+constexpr pc::Nanos kPageSilentTickNs = 250 * pc::kNanosPerMilli;
 
 
 // Virtual time held to the page's clock: a virtual moment is reached when
@@ -238,8 +244,11 @@ class PageSound {
     web_sound_queue(samples_.data(), static_cast<int>(samples_.size()));
   }
 
-  // Whether sound is being queued (then the idle tick comes every 8 ms).
+  // Whether sound is being queued (then the idle tick comes every 20 ms).
   bool playing() const { return playing_; }
+  // Whether the speaker sounds while no sound is being queued: a sound
+  // has begun since the last queue.
+  bool starting() const { return !playing_ && wave_ && speaker_.on(); }
 
  private:
   void render(pc::Nanos now) {
@@ -257,12 +266,14 @@ class PageSound {
 };
 
 // One run in the page: the pacing tick, the frames and the keys around the
-// session that runs the program.
-class PageRun {
+// session that runs the program. When frames are drawn and how long the
+// page waits host::FramePacing decides, as in the window; the page is its
+// presenter: the canvas, and the page's clock through Pacer.
+class PageRun final : private FramePresenter {
  public:
   explicit PageRun(Session& session)
       : machine_(session.machine()),
-        frames_(machine_, [this](const pc::Picture& picture) { return canvas_.draw(picture); }),
+        frames_(machine_, *this),
         keys_(machine_, KeyEntry::Form::kAsPressed),
         sound_(machine_.speaker()) {
     source_ = machine_.scheduler().add_source([this] { tick(); });
@@ -285,6 +296,15 @@ class PageRun {
   }
 
  private:
+  // FramePresenter: the canvas and the page's clock.
+  bool present(const pc::Picture& picture) override { return canvas_.draw(picture); }
+  bool hold(pc::Nanos now) override {
+    pacer_.hold(now);
+    return true;  // the page does not go away under a running program
+  }
+  bool sleep_until(pc::Nanos wake) override { return pacer_.wait_ahead(wake); }
+  pc::Nanos reached() const override { return pacer_.reached(); }
+
   void tick() {
     const pc::Nanos now = machine_.now();
     frames_.stir();
@@ -294,44 +314,44 @@ class PageRun {
 
   // The tick's work, done by every drawn frame end too: the page's keys
   // enter, the sound is queued, and the tick is due again one period on
-  // (while the program idles, sooner while sound plays).
+  // (while the program idles: sooner while sound plays, else seldom).
   void service(pc::Nanos now) {
     enter_keys(now);
-    if (now - sound_at_ >= kPageSoundPeriodNs) {
-      sound_.feed(now);
-      sound_at_ = now;
-    }
-    const bool sounding_idle = idle_since_tick_ && sound_.playing();
-    machine_.scheduler().schedule(source_, sounding_idle ? whole_ms(now + kPageSoundTickNs)
-                                                         : next_tick(now, idle_since_tick_, true, false));
+    if (now - sound_at_ >= kPageSoundPeriodNs) feed_sound(now);
+    pc::Nanos next = next_tick(now, idle_since_tick_, true, false);
+    if (idle_since_tick_) next = whole_ms(now + (sound_.playing() ? kPageSoundTickNs : kPageSilentTickNs));
+    machine_.scheduler().schedule(source_, next);
     idle_since_tick_ = false;
   }
 
-  // The machine's idle hook: the program idles until `until`. Returns to
-  // the browser until the page's clock reaches it (on a still screen, the
-  // frames to come as well); a key meanwhile brings the tick forward to the
-  // virtual millisecond the clock has reached, and the machine's jump stops
-  // there.
+  void feed_sound(pc::Nanos now) {
+    sound_.feed(now);
+    sound_at_ = now;
+  }
+
+  // The machine's idle hook: the program idles until `until`. A sound that
+  // has just begun is queued at once, so that the seldom tick of a still
+  // screen does not hold it back. Then the page returns to the browser
+  // until its clock reaches `until` (on a still screen, the frames to come
+  // as well); a key meanwhile brings the tick forward to the virtual
+  // millisecond the clock has reached, and the machine's jump stops there.
   void idle_until(pc::Nanos until) {
     idle_since_tick_ = true;
-    const pc::Nanos still = frames_.still_until(machine_.now(), machine_.idle_horizon());
-    const pc::Nanos wake = std::max(until, still);
-    if (!pacer_.wait_ahead(wake)) return;
-    const pc::Nanos at = whole_ms(std::max(pacer_.reached(), machine_.now() + 1));
-    if (at < machine_.scheduler().pending(source_) && (at < until || wake > until)) {
-      frames_.stir();
-      machine_.scheduler().schedule(source_, at);
+    if (sound_.starting()) {
+      feed_sound(machine_.now());
+      machine_.scheduler().schedule(source_, std::min(machine_.scheduler().pending(source_),
+                                                      whole_ms(machine_.now() + kPageSoundTickNs)));
+    }
+    if (const auto at = frames_.idle(until, machine_.scheduler().pending(source_))) {
+      machine_.scheduler().schedule(source_, *at);
     }
   }
 
-  // A frame is finished: drawn when the page's clock reaches its virtual time.
+  // A frame is finished: drawn when the page's clock reaches its virtual
+  // time; a still frame passes by.
   void frame_ended() {
     web_frame_finished();
-    const pc::Nanos now = machine_.now();
-    if (frames_.still_at(now)) return;
-    pacer_.hold(now);
-    frames_.show(now);
-    service(now);
+    if (frames_.frame_ended() != FramePacing::Frame::kPassedBy) service(machine_.now());
   }
 
   void enter_keys(pc::Nanos now) {
@@ -352,7 +372,7 @@ class PageRun {
   pc::Machine& machine_;
   Pacer pacer_;
   Canvas canvas_;
-  FrameView frames_;
+  FramePacing frames_;
   KeyEntry keys_;
   PageSound sound_;
   pc::Scheduler::Source source_;
