@@ -68,8 +68,9 @@ mergeInto(LibraryManager.library, {
       if (Web.heldBack.includes(event.code)) event.preventDefault();
       Web.startSound();
       if (Web.modifiers.includes(event.code)) return;
+      const state = (name) => !!(event.getModifierState && event.getModifierState(name));
       Web.push({code: event.code, key: event.key, shift: event.shiftKey, ctrl: event.ctrlKey, alt: event.altKey,
-                altGraph: event.getModifierState && event.getModifierState('AltGraph')});
+                altGraph: state('AltGraph'), capsLock: state('CapsLock'), numLock: state('NumLock')});
     },
 
     // The speaker's sound: an AudioWorklet plays the chunks the program
@@ -132,7 +133,8 @@ mergeInto(LibraryManager.library, {
     pause: function() {
       if (!Web.hadFocus) return;
       Web.hadFocus = false;
-      Web.push({code: 'Pause', key: 'Pause', shift: false, ctrl: false, alt: false, altGraph: false});
+      Web.push({code: 'Pause', key: 'Pause', shift: false, ctrl: false, alt: false, altGraph: false, capsLock: false,
+                numLock: false});
     },
 
     push: function(key) {
@@ -298,7 +300,8 @@ mergeInto(LibraryManager.library, {
     if (!key) return -1;
     stringToUTF8(key.code, code, codeSize);
     stringToUTF8(key.key, text, textSize);
-    return (key.shift ? 1 : 0) | (key.ctrl ? 2 : 0) | (key.alt ? 4 : 0) | (key.altGraph ? 8 : 0);
+    return (key.shift ? 1 : 0) | (key.ctrl ? 2 : 0) | (key.alt ? 4 : 0) | (key.altGraph ? 8 : 0) |
+           (key.capsLock ? 16 : 0) | (key.numLock ? 32 : 0);
   },
 
   web_set_icon: function(rgba, size) {

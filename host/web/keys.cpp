@@ -128,6 +128,8 @@ std::optional<KeyPress> key_press_for(const PageKey& event) {
   press.mods.shift = event.shift;
   press.mods.ctrl = event.ctrl && !event.alt_graph;
   press.mods.alt = event.alt && !event.alt_graph;
+  press.mods.caps_lock = event.caps_lock;
+  press.mods.num_lock = event.num_lock;
   // AltGr types characters on many layouts: its text counts like that of an
   // unmodified key.
   if (types_text(*key, press.mods.ctrl, press.mods.alt)) {

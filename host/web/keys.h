@@ -26,10 +26,15 @@ struct PageKey {
   bool ctrl = false;
   bool alt = false;
   bool alt_graph = false;  // the layout's AltGr is held (it may report Ctrl and Alt too)
+  bool caps_lock = false;  // the player's Caps Lock and Num Lock (getModifierState)
+  bool num_lock = false;
 };
 
-// The press for one key event, or nothing for keys the PC does not have.
-// Its lock keys' state is left to the PC's own.
+// The press for one key event, or nothing for keys the PC does not have,
+// with the player's lock keys as the page saw them. A press entered in its
+// script form (KeyEntry::Form::kAsReplayed, as the window enters keys)
+// gives the keystroke the player's keyboard gave, whatever the PC's own
+// Caps Lock and Num Lock.
 std::optional<KeyPress> key_press_for(const PageKey& event);
 
 }  // namespace host::web

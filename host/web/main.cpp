@@ -70,8 +70,8 @@ int web_mount_game_folder(const char* path);
 // request failed. (An Asyncify import.)
 int web_load_file(const char* url, const char* path);
 // The next key event the page took: its KeyboardEvent.code and .key into
-// the buffers, and the held modifiers (kShift | kCtrl | kAlt | kAltGraph);
-// -1 when there is none.
+// the buffers, and the held modifiers and the lock keys' state (kShift |
+// kCtrl | kAlt | kAltGraph | kCapsLock | kNumLock); -1 when there is none.
 int web_next_key(char* code, int code_size, char* text, int text_size);
 // Shows rows `first` to `first + rows - 1` of `width` x `height` RGBA
 // pixels on the canvas, which takes that size.
@@ -104,7 +104,7 @@ namespace host::web {
 
 namespace {
 
-constexpr int kShift = 1, kCtrl = 2, kAlt = 4, kAltGraph = 8;
+constexpr int kShift = 1, kCtrl = 2, kAlt = 4, kAltGraph = 8, kCapsLock = 16, kNumLock = 32;
 
 constexpr const char* kGameFolder = "/game";  // the PC's current directory, in the page's file system
 constexpr const char* kLevelScriptUrl = "data/lev1.dat";
@@ -274,7 +274,7 @@ class PageRun final : private FramePresenter {
   explicit PageRun(Session& session)
       : machine_(session.machine()),
         frames_(machine_, *this),
-        keys_(machine_, KeyEntry::Form::kAsPressed),
+        keys_(machine_, KeyEntry::Form::kAsReplayed),
         sound_(machine_.speaker()) {
     source_ = machine_.scheduler().add_source([this] { tick(); });
   }
@@ -361,7 +361,7 @@ class PageRun final : private FramePresenter {
     presses_.clear();
     while ((mods = web_next_key(code, sizeof code, text, sizeof text)) >= 0) {
       PageKey event{code, text, (mods & kShift) != 0, (mods & kCtrl) != 0, (mods & kAlt) != 0,
-                    (mods & kAltGraph) != 0};
+                    (mods & kAltGraph) != 0, (mods & kCapsLock) != 0, (mods & kNumLock) != 0};
       if (const auto press = key_press_for(event)) presses_.push_back(*press);
     }
     if (presses_.empty()) return;
