@@ -5,6 +5,8 @@
 // the canvas at its own pixel size. Also prints the frames drawn per second
 // and the canvas size at each moment, and the game folder kept in the
 // browser's storage across reloads (Setup > Save Settings in between),
+// a game played through (level 1 typed, the between-level prompt, the
+// results, a name in the hall of fame, which a reload keeps), a lost game,
 // and the page after Quit (ended.png).
 // Run `npm ci` in tests/web first.
 //
@@ -22,6 +24,9 @@ const site = path.resolve(process.argv[2] || path.join(root, 'build-web/site'));
 const out = path.resolve(process.argv[3] || path.join(__dirname, 'out'));
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// A steady typist: level 1's keys in turn, 40 ms apart.
+const keys = ['KeyA', 'KeyS', 'KeyD', 'KeyF', 'KeyJ', 'KeyK', 'KeyL', 'Semicolon'];
 
 async function main() {
   fs.mkdirSync(out, {recursive: true});
@@ -54,6 +59,11 @@ async function main() {
     await page.focus('#screen');
     const at = async (ms) => { const wait = loaded + ms - Date.now(); if (wait > 0) await sleep(wait); };
     let framesBefore = 0, timeBefore = Date.now();
+    // A reload starts the page's counts again.
+    page.on('load', () => {
+      framesBefore = 0;
+      timeBefore = Date.now();
+    });
     const shot = async (name) => {
       const info = await page.evaluate(() => {
         const c = document.getElementById('screen');
@@ -78,8 +88,6 @@ async function main() {
     await at(12100);
     await shot('prompt');
     await page.keyboard.press('Space');
-    // A steady typist: the home row's keys in turn, 40 ms apart.
-    const keys = ['KeyA', 'KeyS', 'KeyD', 'KeyF', 'KeyJ', 'KeyK', 'KeyL', 'Semicolon'];
     for (let i = 0; Date.now() < loaded + 22100; ++i) {
       await page.keyboard.press(keys[i % keys.length]);
       await sleep(40);
@@ -110,8 +118,64 @@ async function main() {
     console.log('game folder after another reload: ' + await folder());
     console.log('SETTINGS.DAT: ' + JSON.stringify(await page.evaluate(() => FS.readFile('/game/SETTINGS.DAT', {encoding: 'utf8'}))));
 
-    // Quit from the menu: the page shows the text screen the program left.
+    // A game played through as a player would: level 1 typed through, the
+    // between-level prompt, Esc there (the game ends), the results, a name
+    // in the hall of fame; after a reload the hall of fame (menu item 5)
+    // still holds it. Then a lost game: nothing typed.
     await sleep(7500);
+    await page.keyboard.press('Digit1');
+    await sleep(3000);
+    await page.keyboard.press('Space');
+    const typedFrom = Date.now();
+    for (let i = 0, shown = false; Date.now() < typedFrom + 24000; ++i) {
+      await page.keyboard.press(keys[i % keys.length]);
+      await sleep(40);
+      if (!shown && Date.now() > typedFrom + 5000) {
+        await shot('level-1');
+        shown = true;
+      }
+    }
+    await sleep(1000);
+    await shot('between-levels');
+    await page.keyboard.press('Escape');
+    await sleep(2500);
+    await shot('results');
+    await page.keyboard.press('Space');
+    await sleep(2000);
+    // As a player types: a key at a time (the BIOS keeps 15 keystrokes).
+    for (let i = 0; i < 25; ++i) {
+      await page.keyboard.press('Backspace');
+      await sleep(20);
+    }
+    await page.keyboard.type('Web Player', {delay: 60});
+    await sleep(400);
+    await shot('name');
+    await page.keyboard.press('Enter');
+    await sleep(1000);
+    await shot('hall-of-fame');
+    await sleep(4000);
+    await page.reload();
+    await page.focus('#screen');
+    await sleep(9100);
+    await page.keyboard.press('Digit5');
+    await sleep(2500);
+    await shot('hall-of-fame-after-reload');
+    console.log('HI_SCORE.DAT after a reload holds "Web Player": ' + await page.evaluate(
+        () => FS.readFile('/game/HI_SCORE.DAT', {encoding: 'binary'}).includes('Web Player')));
+    await page.keyboard.press('Escape');
+    await sleep(3000);
+    await page.keyboard.press('Digit1');
+    await sleep(3000);
+    await page.keyboard.press('Space');
+    await sleep(11000);
+    await shot('lost-game');
+    await sleep(8000);
+    await shot('lost-game-results');
+    await page.keyboard.press('Space');
+    await sleep(3000);
+    await shot('menu-after-lost-game');
+
+    // Quit from the menu: the page shows the text screen the program left.
     await page.keyboard.press('Digit8');
     await sleep(3000);
     await page.screenshot({path: path.join(out, 'ended.png')});
