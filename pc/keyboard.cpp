@@ -170,29 +170,6 @@ std::optional<TypedKey> key_for_char(char32_t c) {
   return std::nullopt;
 }
 
-std::optional<PcKey> key_by_name(std::string_view name) {
-  static constexpr std::pair<std::string_view, PcKey> kNames[] = {
-      {"Esc", PcKey::kEsc},       {"Enter", PcKey::kEnter},   {"Space", PcKey::kSpace},
-      {"Tab", PcKey::kTab},       {"Backspace", PcKey::kBackspace}, {"Up", PcKey::kUp},
-      {"Down", PcKey::kDown},     {"Left", PcKey::kLeft},     {"Right", PcKey::kRight},
-      {"PgUp", PcKey::kPageUp},   {"PgDn", PcKey::kPageDown}, {"Home", PcKey::kHome},
-      {"End", PcKey::kEnd},       {"Ins", PcKey::kInsert},    {"Del", PcKey::kDelete},
-      {"F1", PcKey::kF1},         {"F2", PcKey::kF2},         {"F3", PcKey::kF3},
-      {"F4", PcKey::kF4},         {"F5", PcKey::kF5},         {"F6", PcKey::kF6},
-      {"F7", PcKey::kF7},         {"F8", PcKey::kF8},         {"F9", PcKey::kF9},
-      {"F10", PcKey::kF10},       {"F11", PcKey::kF11},       {"F12", PcKey::kF12},
-      {"Break", PcKey::kPause},
-  };
-  if (name.size() == 1) {
-    if (auto typed = key_for_char(static_cast<unsigned char>(name[0]))) return typed->key;
-    return std::nullopt;
-  }
-  for (const auto& [n, key] : kNames) {
-    if (n == name) return key;
-  }
-  return std::nullopt;
-}
-
 bool Keyboard::push(KeyStroke stroke) {
   ++strokes_offered_;
   if (buffer_.size() >= kCapacity) return false;

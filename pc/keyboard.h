@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
-#include <string_view>
 
 namespace pc {
 
@@ -68,10 +67,6 @@ struct TypedKey {
 };
 std::optional<TypedKey> key_for_char(char32_t c);
 
-// The key named `name` as key scripts write it: a printable character, or one
-// of Esc Enter Space Tab Backspace Up Down Left Right PgUp PgDn Home End Ins
-// Del F1..F12 Break (case as written here).
-std::optional<PcKey> key_by_name(std::string_view name);
 
 // The BIOS type-ahead buffer: 15 keystrokes; a key pressed while it is full
 // is dropped (the BIOS beeps).

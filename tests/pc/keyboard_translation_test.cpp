@@ -97,24 +97,6 @@ TEST(KeyTranslationTest, ControlBreakIsCtrlCOrCtrlPause) {
   EXPECT_FALSE(pc::is_control_break(PcKey::kD, kCtrl));
 }
 
-TEST(KeyTranslationTest, ScriptNames) {
-  const std::pair<const char*, PcKey> names[] = {
-      {"Esc", PcKey::kEsc}, {"Enter", PcKey::kEnter}, {"Space", PcKey::kSpace}, {"Tab", PcKey::kTab},
-      {"Backspace", PcKey::kBackspace}, {"PgUp", PcKey::kPageUp}, {"PgDn", PcKey::kPageDown},
-      {"Home", PcKey::kHome}, {"Ins", PcKey::kInsert}, {"Del", PcKey::kDelete}, {"F1", PcKey::kF1},
-      {"F12", PcKey::kF12}, {"Break", PcKey::kPause}, {"a", PcKey::kA}, {"A", PcKey::kA},
-      {"?", PcKey::kSlash}, {"7", PcKey::k7}, {" ", PcKey::kSpace},
-  };
-  for (const auto& [name, key] : names) {
-    const auto got = pc::key_by_name(name);
-    ASSERT_TRUE(got) << name;
-    EXPECT_EQ(*got, key) << name;
-  }
-  EXPECT_FALSE(pc::key_by_name("F13"));
-  EXPECT_FALSE(pc::key_by_name("esc"));
-  EXPECT_FALSE(pc::key_by_name(""));
-}
-
 TEST(KeyboardBufferTest, HoldsFifteenKeystrokesAndDropsTheSixteenth) {
   pc::Machine m;
   pc::MachineScope scope(m);
