@@ -161,7 +161,7 @@ async function main() {
     await sleep(2500);
     await shot('hall-of-fame-after-reload');
     console.log('HI_SCORE.DAT after a reload holds "Web Player": ' + await page.evaluate(
-        () => FS.readFile('/game/HI_SCORE.DAT', {encoding: 'binary'}).includes('Web Player')));
+        () => new TextDecoder('latin1').decode(FS.readFile('/game/HI_SCORE.DAT')).includes('Web Player')));
     await page.keyboard.press('Escape');
     await sleep(3000);
     await page.keyboard.press('Digit1');
