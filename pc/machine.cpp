@@ -77,9 +77,11 @@ void Machine::spend(Nanos cost) { safe_point(cost); }
 void Machine::advance_to(Nanos t) {
   // With a pacing hook, the wait goes from event to event so the hook can
   // hold each long stretch to the wall clock; the events fire as they would.
+  // A short step to an event close by is taken too, and the wait goes on:
+  // the stretches after it are held as well.
   while (idle_hook_) {
     const Nanos step_to = skip_limit(t);
-    if (step_to - now_ <= kIdleJumpThreshold || step_to >= t) break;
+    if (step_to >= t) break;
     spend(step_to - now_);
   }
   if (t > now_) spend(t - now_);

@@ -274,6 +274,22 @@ TEST(IdleHook, ResultsAreTheSameWithAndWithoutAHook) {
   EXPECT_EQ(plain, hooked);
 }
 
+TEST(IdleHook, ADelayIsHeldStretchByStretchPastTwoEventsCloseTogether) {
+  Machine m;
+  MachineScope scope(m);
+  // Two events half a millisecond apart, early in a second's delay: the
+  // stretches after them (to each BIOS tick) still go through the hook.
+  const Nanos first = 100 * pc::kNanosPerMilli, second = first + pc::kNanosPerMilli / 2;
+  const auto a = m.scheduler().add_source([] {});
+  const auto b = m.scheduler().add_source([] {});
+  m.scheduler().schedule(a, first);
+  m.scheduler().schedule(b, second);
+  int held_after = 0;
+  m.set_idle_hook([&](Nanos) { held_after += m.now() >= second; });
+  dos::delay(1000);
+  EXPECT_GE(held_after, 15) << "about 16 BIOS ticks come after the two events";
+}
+
 TEST(IdleHook, AnEventTheHookSchedulesStopsTheJump) {
   Machine m;
   MachineScope scope(m);
