@@ -150,7 +150,7 @@ int main() {
     m.scheduler().schedule(clear, m.now() + 150 * pc::kNanosPerMilli);
   });
   m.scheduler().schedule(clear, kFirstKey + 75 * pc::kNanosPerMilli);
-  m.add_frame_listener([&] {
+  const pc::Machine::FrameListener listener = m.add_frame_listener([&] {
     if (waiting == nullptr) return;
     const std::uint16_t start = m.vga().displayed_start(m.now());
     if (start != waiting->start) {

@@ -209,8 +209,7 @@ int Session::run(int (*entry)()) {
   }
   machine_->scheduler().cancel(script_source_);
   machine_->scheduler().cancel(stop_source_);
-  if (frame_listener_ >= 0) machine_->remove_frame_listener(frame_listener_);
-  frame_listener_ = -1;
+  frame_listener_.reset();
   exit_code &= 0xFF;  // DOS keeps the exit code in one byte
   if (trace_.is_open()) {
     trace_.close();

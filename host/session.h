@@ -126,7 +126,7 @@ class Session {
   pc::Scheduler::Source script_source_;
   pc::Scheduler::Source stop_source_;
 
-  int frame_listener_ = -1;
+  pc::Machine::FrameListener frame_listener_;
   std::uint64_t frames_ = 0;
   std::ofstream trace_;
   pc::Picture trace_picture_;                 // every frame scanned out for the trace

@@ -17,12 +17,22 @@ constexpr int kKeyboardIrq = 1;
 constexpr std::uint16_t kSpeakerPort = 0x61;
 }  // namespace
 
+// The machine's listeners, shared with their handles' weak references: a
+// handle whose machine is gone finds them expired.
+struct Machine::FrameListener::Listeners {
+  Machine* machine = nullptr;
+  std::vector<std::pair<int, std::function<void()>>> entries;
+  int next_id = 0;
+};
+
 Machine::Machine(const MachineConfig& config)
     : config_(config),
       vga_(std::make_unique<Vga>()),
       rtc_(config.rtc_start),
       bios_(std::make_unique<Bios>(*this)),
-      dos_(std::make_unique<DosServices>(*this)) {
+      dos_(std::make_unique<DosServices>(*this)),
+      frame_listeners_(std::make_shared<FrameListener::Listeners>()) {
+  frame_listeners_->machine = this;
   timer_source_ = scheduler_.add_source([this] { pit_.irq0_due(now_); });
   pit_.connect([this] { pic_.raise(kTimerIrq); }, [this] { update_speaker(); },
                [this](Nanos at) {
@@ -34,7 +44,7 @@ Machine::Machine(const MachineConfig& config)
                });
   frame_source_ = scheduler_.add_source([this] { frame_ended(); });
   vga_->set_timing_listener([this] {
-    if (!frame_listeners_.empty()) schedule_frame_end();
+    if (!frame_listeners_->entries.empty()) schedule_frame_end();
   });
   standard_output_ = [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); };
   standard_error_ = [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); };
@@ -361,15 +371,32 @@ void Machine::control_break() { dos_->request_break(); }
 
 // ---- Frames ----
 
-int Machine::add_frame_listener(std::function<void()> listener) {
-  frame_listeners_.emplace_back(next_listener_id_, std::move(listener));
-  if (frame_listeners_.size() == 1) schedule_frame_end();
-  return next_listener_id_++;
+Machine::FrameListener& Machine::FrameListener::operator=(FrameListener&& other) noexcept {
+  if (this != &other) {
+    reset();
+    listeners_ = std::move(other.listeners_);
+    id_ = other.id_;
+  }
+  return *this;
+}
+
+void Machine::FrameListener::reset() noexcept {
+  if (const auto listeners = listeners_.lock()) listeners->machine->remove_frame_listener(id_);
+  listeners_.reset();
+}
+
+Machine::FrameListener Machine::add_frame_listener(std::function<void()> listener) {
+  auto& entries = frame_listeners_->entries;
+  const int id = frame_listeners_->next_id++;
+  entries.emplace_back(id, std::move(listener));
+  if (entries.size() == 1) schedule_frame_end();
+  return FrameListener(frame_listeners_, id);
 }
 
 void Machine::remove_frame_listener(int id) {
-  std::erase_if(frame_listeners_, [id](const auto& entry) { return entry.first == id; });
-  if (frame_listeners_.empty()) scheduler_.cancel(frame_source_);
+  auto& entries = frame_listeners_->entries;
+  std::erase_if(entries, [id](const auto& entry) { return entry.first == id; });
+  if (entries.empty()) scheduler_.cancel(frame_source_);
 }
 
 void Machine::schedule_frame_end() { scheduler_.schedule(frame_source_, vga_->next_frame_end(now_)); }
@@ -377,7 +404,8 @@ void Machine::schedule_frame_end() { scheduler_.schedule(frame_source_, vga_->ne
 void Machine::frame_ended() {
   // The next end first: a listener may end the run (a front end's stop).
   schedule_frame_end();
-  for (std::size_t i = 0; i < frame_listeners_.size(); ++i) frame_listeners_[i].second();
+  auto& entries = frame_listeners_->entries;
+  for (std::size_t i = 0; i < entries.size(); ++i) entries[i].second();
 }
 
 // ---- Console streams ----

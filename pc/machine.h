@@ -192,14 +192,37 @@ class Machine {
   std::uint8_t port61() const { return port61_; }
 
   // ---- Frames ----
+  // A frame listener's registration: the listener is called while its
+  // handle lives. The handle moves but is not copied; destroying it, or
+  // reset(), removes the listener, so no listener outlives what it calls
+  // into. A handle that outlives its machine is empty.
+  class FrameListener {
+   public:
+    FrameListener() = default;
+    FrameListener(FrameListener&& other) noexcept = default;
+    FrameListener& operator=(FrameListener&& other) noexcept;
+    FrameListener(const FrameListener&) = delete;
+    FrameListener& operator=(const FrameListener&) = delete;
+    ~FrameListener() { reset(); }
+
+    void reset() noexcept;
+    bool empty() const { return listeners_.expired(); }
+
+   private:
+    friend class Machine;
+    struct Listeners;
+    FrameListener(std::weak_ptr<Listeners> listeners, int id) : listeners_(std::move(listeners)), id_(id) {}
+    std::weak_ptr<Listeners> listeners_;
+    int id_ = -1;
+  };
+
   // A front end's listener, called at the end of the active display of every
   // frame the adapter scans out (the first moment after its last displayed
   // line), with the clock at that moment: the picture then is the frame the
   // monitor has just shown in full. Listeners cost the program nothing in
   // virtual time and never change its timeline; they must not add or remove
-  // listeners themselves. Returns an id for removal.
-  int add_frame_listener(std::function<void()> listener);
-  void remove_frame_listener(int id);
+  // listeners themselves. Listening lasts while the returned handle lives.
+  [[nodiscard]] FrameListener add_frame_listener(std::function<void()> listener);
 
  private:
   void fire_due_events();
@@ -290,8 +313,8 @@ class Machine {
   void frame_ended();
   void schedule_frame_end();
   Scheduler::Source frame_source_;
-  std::vector<std::pair<int, std::function<void()>>> frame_listeners_;
-  int next_listener_id_ = 0;
+  void remove_frame_listener(int id);
+  std::shared_ptr<FrameListener::Listeners> frame_listeners_;
 
   bool tracing_ = false;
   std::vector<PortAccess> trace_;

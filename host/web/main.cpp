@@ -289,7 +289,7 @@ class PageRun final : private FramePresenter {
 
   void finish() {
     machine_.set_idle_hook(nullptr);
-    machine_.remove_frame_listener(frame_listener_);
+    frame_listener_.reset();
     machine_.scheduler().cancel(source_);
     keys_.cancel();
     web_sound_pause();
@@ -376,7 +376,7 @@ class PageRun final : private FramePresenter {
   KeyEntry keys_;
   PageSound sound_;
   pc::Scheduler::Source source_;
-  int frame_listener_ = -1;
+  pc::Machine::FrameListener frame_listener_;
   pc::Nanos sound_at_ = 0;  // when sound was last queued
   bool idle_since_tick_ = false;  // the idle hook ran since the last tick
   std::vector<KeyPress> presses_;
@@ -482,13 +482,13 @@ int replay_script(const std::string& keys_url, bool turbo, bool record) {
     pc::Machine& machine = session.machine();
     if (turbo) {
       double slice_from = emscripten_get_now();
-      const int listener = machine.add_frame_listener([&slice_from] {
+      pc::Machine::FrameListener listener = machine.add_frame_listener([&slice_from] {
         if (emscripten_get_now() - slice_from < kTurboSliceMs) return;
         web_wait(0, 0);
         slice_from = emscripten_get_now();
       });
       exit_code = session.run(&brelk::main);
-      machine.remove_frame_listener(listener);
+      listener.reset();
     } else {
       PageRun run(session);
       run.start();

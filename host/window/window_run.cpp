@@ -51,7 +51,7 @@ void WindowRun::start(Clock::time_point launched) {
 
 void WindowRun::finish() {
   machine_.set_idle_hook(nullptr);
-  machine_.remove_frame_listener(frame_listener_);
+  frame_listener_.reset();
   machine_.scheduler().cancel(source_);
   keys_.cancel();
   sound_.pause();

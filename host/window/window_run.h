@@ -81,7 +81,7 @@ class WindowRun : private FramePresenter {
   const bool pause_on_focus_loss_;  // no script's keys play
 
   pc::Scheduler::Source source_;
-  int frame_listener_ = -1;
+  pc::Machine::FrameListener frame_listener_;
   bool idle_since_tick_ = false;  // the idle hook ran since the last tick
   pc::Nanos events_at_ = 0;       // when the window's events were last taken
   bool events_due_ = false;       // take them on the next tick

@@ -163,7 +163,7 @@ Shown frames_shown(const std::function<void()>& program) {
   pc::MachineScope scope{m};
   Shown shown;
   std::vector<std::uint32_t> last;
-  const int listener = m.add_frame_listener([&] {
+  auto listener = m.add_frame_listener([&] {
     pc::Picture picture;
     m.vga().scan_out(m.now(), picture);
     std::vector<std::uint32_t> now = colours(picture);
@@ -175,7 +175,7 @@ Shown frames_shown(const std::function<void()>& program) {
   m.vga().scan_out(m.now(), first);
   last = colours(first);
   program();
-  m.remove_frame_listener(listener);
+  listener.reset();
   shown.end = m.now();
   return shown;
 }
@@ -249,14 +249,14 @@ PacedRun run_paced(const std::function<void()>& program, pc::Nanos input_at = pc
       run.forward_from.push_back(m.now());
     }
   });
-  const int listener = m.add_frame_listener([&] {
+  auto listener = m.add_frame_listener([&] {
     run.frame_ends.push_back(m.now());
     run.frames.push_back(pacing.frame_ended());
     run.asked.push_back(horizon >= m.now());
   });
   pacing.show(m.now());
   program();
-  m.remove_frame_listener(listener);
+  listener.reset();
   m.set_idle_hook(nullptr);
   run.drawn = presenter.drawn;
   run.wakeups = presenter.wakeups;

@@ -2,6 +2,8 @@
 // display, following mode changes, at no cost to the program's timeline.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "pc/machine.h"
@@ -27,7 +29,7 @@ TEST(FrameListener, CalledAtTheEndOfEveryFramesActiveDisplay) {
       vga_test::select_mode13h(m);
     }
     std::vector<Nanos> ends;
-    m.add_frame_listener([&] { ends.push_back(m.now()); });
+    const auto listener = m.add_frame_listener([&] { ends.push_back(m.now()); });
     dos::delay(200);
     const pc::VgaTiming t = m.vga().timing();
     ASSERT_GE(ends.size(), 10u);
@@ -47,7 +49,7 @@ TEST(FrameListener, FollowsAModeChangeAndStopsWhenRemoved) {
   pc::MachineScope scope(m);
   vga_test::select_mode13h(m);
   std::vector<Nanos> ends;
-  const int id = m.add_frame_listener([&] { ends.push_back(m.now()); });
+  auto listener = m.add_frame_listener([&] { ends.push_back(m.now()); });
   dos::delay(50);
   vga_test::select_mode_x(m);  // a longer frame: the next end moves
   const Nanos changed = m.now();
@@ -62,7 +64,7 @@ TEST(FrameListener, FollowsAModeChangeAndStopsWhenRemoved) {
     EXPECT_EQ(end, line_start(t, frame * t.dots_per_frame(), 480));
   }
   EXPECT_GE(after, 2u);
-  m.remove_frame_listener(id);
+  listener.reset();
   const std::size_t seen = ends.size();
   dos::delay(50);
   EXPECT_EQ(ends.size(), seen);
@@ -104,11 +106,50 @@ TEST(FrameListener, TheProgramsTimelineIsTheSameWithAndWithoutListeners) {
     pc::Machine m;
     pc::MachineScope scope(m);
     int frames = 0;
-    m.add_frame_listener([&] { ++frames; });
+    const auto listener = m.add_frame_listener([&] { ++frames; });
     listened = timeline(m);
     EXPECT_GT(frames, 10);
   }
   EXPECT_EQ(plain, listened);
+}
+
+// Listening lasts while the handle lives: a listener whose owner is gone is
+// never called (the owner's state would be gone with it), the others go on.
+TEST(FrameListener, LastsWhileItsHandleLives) {
+  pc::Machine m;
+  pc::MachineScope scope(m);
+  vga_test::select_mode13h(m);
+  int kept = 0, moved_calls = 0;
+  const auto keeper = m.add_frame_listener([&] { ++kept; });
+  auto owned = std::make_unique<int>(0);
+  auto gone = m.add_frame_listener([&, counter = owned.get()] { ++*counter; });
+  pc::Machine::FrameListener moved = m.add_frame_listener([&] { ++moved_calls; });
+  pc::Machine::FrameListener mover = std::move(moved);
+  EXPECT_TRUE(moved.empty());
+  dos::delay(100);
+  EXPECT_GT(*owned, 0);
+  gone.reset();
+  owned.reset();  // what the removed listener wrote to
+  const int kept_before = kept, moved_before = moved_calls;
+  dos::delay(100);
+  EXPECT_GT(kept, kept_before) << "the other listeners are called on";
+  EXPECT_GT(moved_calls, moved_before) << "a moved handle keeps its listener";
+  mover = m.add_frame_listener([] {});  // assigning over a handle removes its listener
+  const int moved_after = moved_calls;
+  dos::delay(100);
+  EXPECT_EQ(moved_calls, moved_after);
+}
+
+TEST(FrameListener, AHandleThatOutlivesItsMachineIsEmpty) {
+  pc::Machine::FrameListener listener;
+  {
+    pc::Machine m;
+    pc::MachineScope scope(m);
+    listener = m.add_frame_listener([] {});
+    EXPECT_FALSE(listener.empty());
+  }
+  EXPECT_TRUE(listener.empty());
+  listener.reset();  // nothing to remove: the machine is gone
 }
 
 }  // namespace
