@@ -105,17 +105,15 @@ Nanos Machine::consult_idle_hook(Nanos limit, Nanos until) {
   return until < next_event ? until : next_event;
 }
 
-void Machine::wait_for_interrupt() {
-  poll_key_ = 0;
-  const auto wakeups = [this] {
-    return interrupts_serviced_ + keyboard_.strokes_offered() + dos_->break_requests();
-  };
-  const std::uint64_t before = wakeups();
+// Time runs from event to event, interrupts serviced, while `waiting()`;
+// with no event left that could end the wait, the program ends with `stuck`.
+template <typename Waiting>
+void Machine::run_events_while(Waiting waiting, std::string_view stuck) {
   dispatch_interrupts();
-  while (wakeups() == before) {
+  while (waiting()) {
     const Nanos next = skip_limit(kNever);
     if (next == kNever) {
-      write_standard_error("The PC halted with nothing left to wake it.\n");
+      write_standard_error(stuck);
       terminate(1, false);
     }
     if (next > now_) now_ = next;
@@ -124,21 +122,20 @@ void Machine::wait_for_interrupt() {
   }
 }
 
+void Machine::wait_for_interrupt() {
+  poll_key_ = 0;
+  const auto wakeups = [this] {
+    return interrupts_serviced_ + keyboard_.strokes_offered() + dos_->break_requests();
+  };
+  const std::uint64_t before = wakeups();
+  run_events_while([&] { return wakeups() == before; }, "The PC halted with nothing left to wake it.\n");
+}
+
 void Machine::wait_while_paused() {
   poll_key_ = 0;
   const bool flag = cpu_.interrupts_enabled();
   cpu_.set_interrupt_flag(true);
-  dispatch_interrupts();
-  while (keyboard_.paused()) {
-    const Nanos next = skip_limit(kNever);
-    if (next == kNever) {
-      write_standard_error("The PC paused with nothing left to end the pause.\n");
-      terminate(1, false);
-    }
-    if (next > now_) now_ = next;
-    fire_due_events();
-    dispatch_interrupts();
-  }
+  run_events_while([this] { return keyboard_.paused(); }, "The PC paused with nothing left to end the pause.\n");
   cpu_.set_interrupt_flag(flag);
 }
 

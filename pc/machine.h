@@ -225,6 +225,8 @@ class Machine {
   [[nodiscard]] FrameListener add_frame_listener(std::function<void()> listener);
 
  private:
+  template <typename Waiting>
+  void run_events_while(Waiting waiting, std::string_view stuck);
   void fire_due_events();
   // spend() and poll() themselves, inline in the port accesses. A safe point
   // with no event due by its target (nearly always) only moves the clock,
