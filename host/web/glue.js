@@ -22,7 +22,7 @@ mergeInto(LibraryManager.library, {
     // the adapter finished, the program's waits (each a return to the
     // browser), the times the sound ran dry while it played, and when the
     // first picture was drawn (performance.now, 0 until then).
-    stats: {drawn: 0, finished: 0, waits: 0, soundGaps: 0, firstDrawMs: 0},
+    stats: {drawn: 0, waits: 0, soundGaps: 0, firstDrawMs: 0},
 
     // The browser's own meaning of the game's keys (help, menus, reload,
     // focus moves, back, scrolling, quick find) is held back while the
@@ -35,6 +35,8 @@ mergeInto(LibraryManager.library, {
 
     start: function() {
       Web.canvas = document.getElementById('screen');
+      // Frames finished are counted by the program and read when asked.
+      Object.defineProperty(Web.stats, 'finished', {enumerable: true, get: function() { return _web_frames_finished(); }});
       window.brelkPageStats = Web.stats;
       Web.status = document.getElementById('status');
       Web.context = Web.canvas.getContext('2d', {alpha: false});
@@ -335,8 +337,6 @@ mergeInto(LibraryManager.library, {
     if (!Web.stats.drawn++) Web.stats.firstDrawMs = performance.now();
   },
 
-  web_frame_finished__deps: ['$Web'],
-  web_frame_finished: function() { ++Web.stats.finished; },
 
   web_sound_rate__deps: ['$Web'],
   web_sound_rate: function() { return Web.soundRate; },

@@ -76,8 +76,6 @@ int web_next_key(char* code, int code_size, char* text, int text_size);
 // Shows rows `first` to `first + rows - 1` of `width` x `height` RGBA
 // pixels on the canvas, which takes that size.
 void web_draw(const std::uint8_t* rgba, int width, int height, int first, int rows);
-// The adapter has finished a frame (counted for benchmarks).
-void web_frame_finished();
 // Makes `size` x `size` RGBA pixels the page's icon (its favicon).
 void web_set_icon(const std::uint8_t* rgba, int size);
 // The sample rate of the page's sound, 0 until it has started (the
@@ -103,6 +101,10 @@ void web_replay_ended(int exit_code, const char* folder, double virtual_ms, doub
 namespace host::web {
 
 namespace {
+
+// Frames the adapter has finished in the page's run, read by benchmarks
+// through web_frames_finished (below) when they ask, not told per frame.
+int frames_finished = 0;
 
 constexpr int kShift = 1, kCtrl = 2, kAlt = 4, kAltGraph = 8, kCapsLock = 16, kNumLock = 32;
 
@@ -318,9 +320,9 @@ class PageRun final : private FramePresenter {
   void service(pc::Nanos now) {
     enter_keys(now);
     if (now - sound_at_ >= kPageSoundPeriodNs) feed_sound(now);
-    pc::Nanos next = next_tick(now, idle_since_tick_, true, false);
-    if (idle_since_tick_) next = whole_ms(now + (sound_.playing() ? kPageSoundTickNs : kPageSilentTickNs));
-    machine_.scheduler().schedule(source_, next);
+    machine_.scheduler().schedule(
+        source_, idle_since_tick_ ? whole_ms(now + (sound_.playing() ? kPageSoundTickNs : kPageSilentTickNs))
+                                  : next_tick(now, false, true, false));
     idle_since_tick_ = false;
   }
 
@@ -350,7 +352,7 @@ class PageRun final : private FramePresenter {
   // A frame is finished: drawn when the page's clock reaches its virtual
   // time; a still frame passes by.
   void frame_ended() {
-    web_frame_finished();
+    ++frames_finished;
     if (frames_.frame_ended() != FramePacing::Frame::kPassedBy) service(machine_.now());
   }
 
@@ -551,5 +553,8 @@ int run_page() {
 }  // namespace
 
 }  // namespace host::web
+
+// For the page's benchmark counts (host/web/glue.js).
+extern "C" EMSCRIPTEN_KEEPALIVE int web_frames_finished() { return host::web::frames_finished; }
 
 int main() { return host::web::run_page(); }
