@@ -16,7 +16,7 @@
 //
 // Medians are printed with the goals; then, for comparison, what the same
 // canvas costs on a bare page (bench/web_reference.html) that puts 60 new
-// pictures a second on it with no game behind them. Run `npm ci` in tests/web first
+// pictures a second on it with no game behind them. Run `npm ci` in browser/ first
 // (scripts/test-web does); the native build gives replay/make_game_script.
 //
 //   node bench/web_bench.js [NATIVE_BUILD] [SITE_DIR]
@@ -26,7 +26,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
-const {serve, launch, watch, countersInPage, waitForPicture, MENU, PLAYFIELD} = require('../tests/web/harness');
+const {serve, launch, watch, countersInPage, waitForPicture, MENU, PLAYFIELD} = require('../browser/harness');
 
 const root = path.resolve(__dirname, '..');
 const nativeBuild = path.resolve(process.argv[2] || path.join(root, 'build'));

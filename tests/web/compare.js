@@ -11,7 +11,7 @@
 // page replayed it. With BRELK_PACED=1 the page plays the sessions at its
 // clock instead (no turbo=1), as a player would watch them: the same files
 // are due, in the sessions' own time.
-// Run `npm ci` in tests/web first.
+// Run `npm ci` in browser/ first.
 //
 //   node tests/web/compare.js [NATIVE_BUILD] [SITE_DIR] [SESSION...]
 //
@@ -25,7 +25,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
-const {serve, launch, watch} = require('./harness');
+const {serve, launch, watch} = require('../../browser/harness');
 
 const root = path.resolve(__dirname, '../..');
 const golden = path.join(root, 'replay/golden');

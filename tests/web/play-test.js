@@ -7,7 +7,7 @@
 // error and no request of it may fail. Each step waits for its picture
 // with a generous timeout; a step that times out fails the test with the
 // colours the canvas showed. Exits with 1 on a failure.
-// Run `npm ci` in tests/web first (scripts/test-web does).
+// Run `npm ci` in browser/ first (scripts/test-web does).
 //
 //   node tests/web/play-test.js [SITE_DIR]
 //
@@ -16,7 +16,7 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const {serve, launch, watch, countersInPage, waitForPicture, MENU, PLAYFIELD, GREEN, YELLOW, RED} = require('./harness');
+const {serve, launch, watch, countersInPage, waitForPicture, MENU, PLAYFIELD, GREEN, YELLOW, RED} = require('../../browser/harness');
 
 const root = path.resolve(__dirname, '../..');
 const site = path.resolve(process.argv[2] || path.join(root, 'build-web/site'));

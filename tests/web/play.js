@@ -8,7 +8,7 @@
 // a game played through (level 1 typed, the between-level prompt, the
 // results, a name in the hall of fame, which a reload keeps), a lost game,
 // and the page after Quit (ended.png).
-// Run `npm ci` in tests/web first.
+// Run `npm ci` in browser/ first.
 //
 //   node tests/web/play.js [SITE_DIR] [OUT_DIR]
 //
@@ -17,7 +17,7 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const {serve, launch, watch} = require('./harness');
+const {serve, launch, watch} = require('../../browser/harness');
 
 const root = path.resolve(__dirname, '../..');
 const site = path.resolve(process.argv[2] || path.join(root, 'build-web/site'));

@@ -1,5 +1,8 @@
-// What the browser tests share: a small static server on 127.0.0.1 and
-// Debian's chromium, headless, with a fresh profile.
+// What plays the browser build in headless Chromium, shared by the page's
+// tests (tests/web) and its benchmark (bench/web_bench.js), so that neither
+// uses the other's sources: a small static server on 127.0.0.1 and
+// Debian's chromium, headless, with a fresh profile. The pinned
+// puppeteer-core is this folder's (npm ci --prefix browser).
 'use strict';
 const fs = require('fs');
 const http = require('http');
