@@ -14,7 +14,7 @@
 
 #include "host/script_key.h"
 #include "host/terminal_text.h"
-#include "support.h"
+#include "tests/host/support.h"
 
 namespace host {
 namespace {

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "host/game_folder.h"
-#include "support.h"
+#include "tests/host/support.h"
 
 namespace host {
 namespace {

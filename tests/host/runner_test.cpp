@@ -8,7 +8,7 @@
 #include "host/session.h"
 #include "pc/rom_data.h"
 #include "pc/runtime.h"
-#include "support.h"
+#include "tests/host/support.h"
 
 namespace host {
 namespace {

@@ -15,7 +15,7 @@
 #include <optional>
 #include <sstream>
 
-#include "support.h"
+#include "tests/host/support.h"
 
 namespace host {
 namespace {

@@ -1,4 +1,4 @@
-#include "support.h"
+#include "tests/host/support.h"
 
 #include <png.h>
 #include <unistd.h>

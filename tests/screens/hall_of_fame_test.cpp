@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "screens/HISCORE.h"
-#include "screen_support.h"
+#include "tests/screens/screen_support.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "core/STATS.h"
 #include "core/STATSFILE.h"
 #include "screens/RESULTS.h"
-#include "screen_support.h"
+#include "tests/screens/screen_support.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "core/GAMEVARS.h"
 #include "screens/SETUP.h"
-#include "screen_support.h"
+#include "tests/screens/screen_support.h"
 #include "vga/VGA.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "screens/MAINMENU.h"
 #include "screens/SETUP.h"
 #include "screens/STORY.h"
-#include "screen_support.h"
+#include "tests/screens/screen_support.h"
 #include "vga/VGA.h"
 
 namespace {
