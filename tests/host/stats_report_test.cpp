@@ -3,14 +3,19 @@
 #include "host/stats_report.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -93,6 +98,63 @@ Outcome run_stats(const fs::path& dir, bool colour = false) {
   std::ostringstream out, err;
   const int code = run_stats_report(options, out, err, colour);
   return {code, out.str(), err.str()};
+}
+
+// run_stats in a child process that has given up root for the ordinary
+// user nobody (65534 where there is no such entry), after giving that user
+// `dir` and what is in it. The child first checks that it reaches the
+// files, so that a folder it cannot enter is not taken for the file's own
+// permissions.
+Outcome run_stats_as_ordinary_user(const fs::path& dir) {
+  const passwd* nobody = ::getpwnam("nobody");
+  const uid_t uid = nobody ? nobody->pw_uid : 65534;
+  const gid_t gid = nobody ? nobody->pw_gid : 65534;
+  EXPECT_NE(uid, 0u);
+  EXPECT_EQ(::chown(dir.c_str(), uid, gid), 0) << std::strerror(errno);
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    EXPECT_EQ(::lchown(entry.path().c_str(), uid, gid), 0) << entry.path() << ": " << std::strerror(errno);
+  }
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0) {
+    ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    return {-1, "", ""};
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe_fds[0]);
+    std::string report;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) {
+      report = std::string("cannot become the ordinary user: ") + std::strerror(errno);
+    } else if (::access(dir.c_str(), X_OK) != 0) {
+      report = "the ordinary user cannot enter " + dir.string() + ": " + std::strerror(errno);
+    } else {
+      const Outcome run = run_stats(dir);
+      report = std::to_string(run.code) + '\n' + std::to_string(run.out.size()) + '\n' + run.out + run.err;
+    }
+    for (std::size_t at = 0; at < report.size();) {
+      const ssize_t n = ::write(pipe_fds[1], report.data() + at, report.size() - at);
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(pipe_fds[1]);
+  std::string report;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipe_fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child as the ordinary user ended with " << status;
+  std::istringstream in(report);
+  int code = 0;
+  std::size_t out_size = 0;
+  if (!(in >> code) || in.get() != '\n' || !(in >> out_size) || in.get() != '\n') {
+    ADD_FAILURE() << report;
+    return {-1, "", ""};
+  }
+  const std::string rest = report.substr(static_cast<std::size_t>(in.tellg()));
+  return {code, rest.substr(0, out_size), rest.substr(std::min(out_size, rest.size()))};
 }
 
 TEST(StatsReport, NoGamesWhenThereIsNoHistory) {
@@ -340,10 +402,12 @@ TEST(StatsReport, UnreadableFileIsOneLineAndExitOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (std::string(c.name) == "no permission" && ::geteuid() == 0) continue;  // root reads it anyway
     ScratchDir scratch;
     c.make(scratch / "STATS.CSV");
-    const Outcome run = run_stats(scratch.path());
+    // Root reads a file whatever its permissions: as root, the case with
+    // none runs as an ordinary user who owns the folder and the file.
+    const bool as_user = std::string(c.name) == "no permission" && ::geteuid() == 0;
+    const Outcome run = as_user ? run_stats_as_ordinary_user(scratch.path()) : run_stats(scratch.path());
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "brelk-attack: cannot read the game history " + (scratch / "STATS.CSV").string() + ": " +
