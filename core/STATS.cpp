@@ -2,27 +2,27 @@
 
 #include <cstring>
 
+#include "formats/history_line.h"
+
 namespace brelk {
 
 GAME_STATS Stats;
 BOOL InPlay = FALSE;
 std::int16_t StalledRetraces = 0;
 
-const char kKeyboardOrder[] =
-    "`~1!2@3#4$5%6^7&8*9(0)-_=+"
-    "QWERTYUIOP[{]}\\|"
-    "ASDFGHJKL;:'\""
-    "ZXCVBNM,<.>/?";
-
 namespace {
+
+void addone(std::int32_t* Count) {
+  if (*Count < kLargestCount) *Count += 1;
+}
 
 KEY_TALLY* tally(char Char) {
   const int Code = static_cast<unsigned char>(Char);
   return Code >= 33 && Code <= 126 ? &Stats.keys[Code] : nullptr;
 }
 
-// Rounds N / D to the nearest whole number, halves up (N, D >= 0, D > 0).
-long rounded(long long N, long long D) { return static_cast<long>((2 * N + D) / (2 * D)); }
+// The time of play in the playfield's dot clocks.
+std::int64_t playclocks(const GAME_STATS* S) { return static_cast<std::int64_t>(S->retraces) * kClocksPerFrame; }
 
 }  // namespace
 
@@ -37,21 +37,21 @@ void countkey(char Char, BOOL Hit) {
   KEY_TALLY* T = tally(Char);
   if (Hit) {
     // A hit counts whatever the character (a bomb carries only the script's).
-    if (T) T->hits += 1;
-    Stats.hits += 1;
+    if (T) addone(&T->hits);
+    addone(&Stats.hits);
   } else if (T) {
-    T->wrong += 1;
-    Stats.wrong += 1;
+    addone(&T->wrong);
+    addone(&Stats.wrong);
   }
 }
 
 void countlost(char Char) {
-  if (KEY_TALLY* T = tally(Char)) T->lost += 1;
-  Stats.lost += 1;
+  if (KEY_TALLY* T = tally(Char)) addone(&T->lost);
+  addone(&Stats.lost);
 }
 
 void countretrace() {
-  if (InPlay && StalledRetraces <= kStalledPlay) Stats.retraces += 1;
+  if (InPlay && StalledRetraces <= kStalledPlay) addone(&Stats.retraces);
 }
 
 void countlevel(std::int16_t Level) {
@@ -60,20 +60,16 @@ void countlevel(std::int16_t Level) {
 
 BOOL hadplay(const GAME_STATS* S) { return S->retraces > 0; }
 
-long playtenths(const GAME_STATS* S) { return rounded(static_cast<long long>(S->retraces) * kClocksPerFrame * 10, kPixelClockHz); }
+long playtenths(const GAME_STATS* S) { return static_cast<long>(formats::play_tenths(playclocks(S), kPixelClockHz)); }
 
 int charsperminute(const GAME_STATS* S) {
-  if (S->retraces <= 0) return 0;
-  // hits / (retraces * clocks / clock rate) * 60
-  return static_cast<int>(rounded(static_cast<long long>(S->hits) * kPixelClockHz * 60,
-                                  static_cast<long long>(S->retraces) * kClocksPerFrame));
+  return static_cast<int>(formats::chars_per_minute(S->hits, playclocks(S), kPixelClockHz));
 }
 
-int wordsperminute(const GAME_STATS* S) { return static_cast<int>(rounded(charsperminute(S), 5)); }
+int wordsperminute(const GAME_STATS* S) { return static_cast<int>(formats::words_per_minute(charsperminute(S))); }
 
 int accuracypercent(std::int32_t Hits, std::int32_t Wrong) {
-  if (Hits + Wrong <= 0) return 100;
-  return static_cast<int>(rounded(100LL * Hits, static_cast<long long>(Hits) + Wrong));
+  return static_cast<int>(formats::accuracy_percent(Hits, Wrong));
 }
 
 }  // namespace brelk

@@ -12,16 +12,18 @@
 namespace brelk {
 
 // One character's counts in a game.
+// Each count stops at its largest (kLargestCount) instead of wrapping.
 struct KEY_TALLY {
-  std::int16_t hits;   // bombs carrying it destroyed
-  std::int16_t wrong;  // presses of it that destroyed no bomb
-  std::int16_t lost;   // bombs carrying it that reached the ground
+  std::int32_t hits;   // bombs carrying it destroyed
+  std::int32_t wrong;  // presses of it that destroyed no bomb
+  std::int32_t lost;   // bombs carrying it that reached the ground
 };
+inline constexpr std::int32_t kLargestCount = 2147483647;
 
 // The counts of one game. Letters count under their upper case.
 struct GAME_STATS {
   KEY_TALLY keys[128];     // by character code, 33..126
-  std::int32_t hits;       // the totals of the tallies
+  std::int32_t hits;       // the totals of the tallies, stopping at their largest too
   std::int32_t wrong;
   std::int32_t lost;
   std::int32_t retraces;   // the time of play, in vertical retraces of the playfield's mode
@@ -34,10 +36,6 @@ extern GAME_STATS Stats;
 // level's end, and again from the between-level prompt's answer; never at a
 // prompt nor once the game is lost. The retrace interrupt counts the time.
 extern BOOL InPlay;
-
-// The keyboard's 68 characters in the order of its picture, row by row, left
-// to right, each key's lower character before its upper one.
-extern const char kKeyboardOrder[];
 
 // The playfield's mode: 25.175 MHz pixel clock, 800 x 525 clocks a frame.
 inline constexpr long kPixelClockHz = 25175000L;

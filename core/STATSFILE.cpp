@@ -1,6 +1,5 @@
 #include "core/STATSFILE.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,10 +8,6 @@
 
 namespace brelk {
 
-const char kStatsHeading[] =
-    "date,first_level,last_level,score,hits,wrong_keys,bombs_lost,play_seconds,chars_per_minute,"
-    "accuracy_percent,keys";
-
 int RecentCpm[kRecentGames];
 int RecentGames = 0;
 
@@ -20,17 +15,14 @@ namespace {
 
 const char kStatsFile[] = "STATS.CSV";
 const char kStatsTempFile[] = "STATS.TMP";
-constexpr int kFields = 11;
-constexpr int kCpmField = 8;
 constexpr std::size_t kBlock = 512;
 
 // The buffers of the line and the file, kept out of the stack as a DOS
 // program keeps its large buffers: a save runs at the end of every game.
 char NewLine[kStatsLineSize];
-char KeysField[kStatsLineSize / 2];
-char FieldCopy[kStatsLineSize];
-char ScanLine[kStatsLineSize];
+char ScanLine[kStatsLineSize + 1];  // a line and the CR before its LF
 char Block[kBlock];
+formats::HistoryGame LineGame;  // the line written, or the last one read
 
 // ---- The line ----
 
@@ -48,110 +40,28 @@ void clocknow(char* Date) {
                 Regs.h.cl % 100u, Regs.h.dh % 100u);
 }
 
-// A whole number of at most 9 digits, nothing else.
-BOOL number(const char* Field, long* Value) {
-  const std::size_t Length = std::strlen(Field);
-  if (Length == 0 || Length > 9) return FALSE;
-  for (std::size_t i = 0; i < Length; ++i)
-    if (!std::isdigit(static_cast<unsigned char>(Field[i]))) return FALSE;
-  *Value = std::strtol(Field, nullptr, 10);
-  return TRUE;
-}
-
-// "YYYY-MM-DD HH:MM:SS".
-BOOL datetime(const char* Field) {
-  static const char kShape[] = "dddd-dd-dd dd:dd:dd";
-  if (std::strlen(Field) != sizeof kShape - 1) return FALSE;
-  for (std::size_t i = 0; i < sizeof kShape - 1; ++i) {
-    const BOOL Digit = std::isdigit(static_cast<unsigned char>(Field[i])) != 0;
-    if (kShape[i] == 'd' ? !Digit : Field[i] != kShape[i]) return FALSE;
-  }
-  return TRUE;
-}
-
-// Seconds with one decimal: "24.6".
-BOOL seconds(const char* Field) {
-  const char* Point = std::strchr(Field, '.');
-  if (!Point || std::strlen(Point) != 2 || !std::isdigit(static_cast<unsigned char>(Point[1]))) return FALSE;
-  char Whole[12];
-  const std::size_t Length = static_cast<std::size_t>(Point - Field);
-  if (Length >= sizeof Whole) return FALSE;
-  std::memcpy(Whole, Field, Length);
-  Whole[Length] = '\0';
-  long Value;
-  return number(Whole, &Value);
-}
-
 }  // namespace
 
-void formatstatsline(const GAME_STATS* S, std::int32_t Score, const char* Date, char* Line) {
-  char* const Keys = KeysField;
-  const std::size_t KeysSize = sizeof KeysField;
-  Keys[0] = '\0';
-  std::size_t Used = 0;
-  BOOL Quote = FALSE;
-  for (const char* C = kKeyboardOrder; *C; ++C) {
-    const KEY_TALLY& T = S->keys[static_cast<unsigned char>(*C)];
-    if (T.hits == 0 && T.wrong == 0 && T.lost == 0) continue;
-    if (*C == ',' || *C == '"') Quote = TRUE;
-    // A quote in a quoted field is written twice.
-    const char* Name = *C == '"' ? "\"\"" : nullptr;
-    char One[2] = {*C, '\0'};
-    Used += static_cast<std::size_t>(std::snprintf(Keys + Used, KeysSize - Used, "%s%s=%d/%d/%d", Used ? " " : "",
-                                                   Name ? Name : One, T.hits, T.wrong, T.lost));
-  }
-  const long Tenths = playtenths(S);
-  std::snprintf(Line, kStatsLineSize, "%s,%d,%d,%ld,%ld,%ld,%ld,%ld.%ld,%d,%d,%s%s%s", Date, S->firstlevel,
-                S->lastlevel, static_cast<long>(Score), static_cast<long>(S->hits), static_cast<long>(S->wrong),
-                static_cast<long>(S->lost), Tenths / 10, Tenths % 10, charsperminute(S),
-                accuracypercent(S->hits, S->wrong), Quote ? "\"" : "", Keys, Quote ? "\"" : "");
+void formatstatsline(const GAME_STATS* S, std::int32_t Score, const char* Date, char (&Line)[kStatsLineSize]) {
+  formats::HistoryGame& G = LineGame;
+  G = {};
+  std::strncpy(G.date, Date, sizeof G.date - 1);
+  G.first_level = S->firstlevel;
+  G.last_level = S->lastlevel;
+  G.score = Score;
+  G.hits = S->hits;
+  G.wrong = S->wrong;
+  G.lost = S->lost;
+  G.play_tenths = playtenths(S);
+  G.cpm = charsperminute(S);
+  G.accuracy = accuracypercent(S->hits, S->wrong);
+  for (int Code = 0; Code < 128; ++Code) G.keys[Code] = {S->keys[Code].hits, S->keys[Code].wrong, S->keys[Code].lost};
+  formats::write_history_line(G, Line);
 }
 
 int statslinecpm(const char* Line) {
-  // The fields, a quoted one with its doubled quotes as one.
-  char* const Copy = FieldCopy;
-  char* Field[kFields];
-  int Count = 0;
-  std::size_t Out = 0;
-  const char* In = Line;
-  while (Count < kFields) {
-    Field[Count++] = Copy + Out;
-    if (*In == '"') {
-      ++In;
-      for (;;) {
-        if (*In == '\0') return -1;
-        if (*In == '"' && In[1] == '"') {
-          Copy[Out++] = '"';
-          In += 2;
-        } else if (*In == '"') {
-          ++In;
-          break;
-        } else {
-          Copy[Out++] = *In++;
-        }
-        if (Out >= kStatsLineSize - 1) return -1;
-      }
-    } else {
-      while (*In != '\0' && *In != ',') {
-        if (*In == '"') return -1;
-        Copy[Out++] = *In++;
-        if (Out >= kStatsLineSize - 1) return -1;
-      }
-    }
-    Copy[Out++] = '\0';
-    if (*In == '\0') break;
-    if (*In != ',') return -1;
-    ++In;
-  }
-  if (Count != kFields || *In != '\0') return -1;
-  if (!datetime(Field[0]) || !seconds(Field[7])) return -1;
-  long Value = 0, Cpm = 0;
-  for (int i = 1; i < kFields - 1; ++i) {
-    if (i == 7) continue;
-    if (!number(Field[i], &Value)) return -1;
-    if (i == kCpmField) Cpm = Value;
-  }
-  return static_cast<int>(Cpm);
+  if (!formats::read_history_line(Line, LineGame)) return -1;
+  return static_cast<int>(LineGame.cpm);
 }
 
 namespace {
@@ -178,7 +88,8 @@ void addgameline(GAME_LINES* G, long Number) {
 // Reads the file once: its game lines, the last games' speeds and whether
 // it ends in a line end. Lines are split at LF; a CR before it is no part
 // of the line; a line too long to be a game's, or with a NUL, is none.
-void scanstats(dos::FILE* File, GAME_LINES* Games, int* Recent, int* RecentCount, BOOL* Empty, BOOL* Ended) {
+// FALSE when the file could not be read to its end.
+BOOL scanstats(dos::FILE* File, GAME_LINES* Games, int* Recent, int* RecentCount, BOOL* Empty, BOOL* Ended) {
   char* const Line = ScanLine;
   std::size_t Length = 0;
   BOOL Foreign = FALSE;
@@ -208,15 +119,18 @@ void scanstats(dos::FILE* File, GAME_LINES* Games, int* Recent, int* RecentCount
         finish();
         continue;
       }
-      if (C == '\0' || Length >= kStatsLineSize - 1) Foreign = TRUE;
+      if (C == '\0' || Length >= kStatsLineSize) Foreign = TRUE;
       else Line[Length++] = C;
     }
     *Ended = Block[Got - 1] == '\n';
   }
+  if (!dos::feof(File)) return FALSE;  // a read error, not the file's end
   if (!*Ended) finish();
+  return TRUE;
 }
 
 // Copies the file to `Out` but for the lines numbered in Drop[0..Count).
+// FALSE when `In` could not be read to its end or `Out` not written.
 BOOL copystats(dos::FILE* In, dos::FILE* Out, const long* Drop, long Count) {
   long Number = 0, Next = 0;
   BOOL Dropping = Count > 0 && Drop[0] == 0;
@@ -239,16 +153,16 @@ BOOL copystats(dos::FILE* In, dos::FILE* Out, const long* Drop, long Count) {
     }
     if (!Dropping && Got > Run && dos::fwrite(Block + Run, 1, Got - Run, Out) != Got - Run) return FALSE;
   }
-  return TRUE;
+  return dos::feof(In) != 0;  // else a read error: the copy is short
 }
 
 }  // namespace
 
-void SaveStats(std::int32_t Score) {
+BOOL SaveStats(std::int32_t Score) {
   char Date[20];
   clocknow(Date);
-  char* const Line = NewLine;
-  formatstatsline(&Stats, Score, Date, Line);
+  formatstatsline(&Stats, Score, Date, NewLine);
+  const char* const Line = NewLine;
   RecentGames = 0;
   int Recent[kRecentGames];
   int Count = 0;
@@ -256,15 +170,14 @@ void SaveStats(std::int32_t Score) {
   const BOOL Locked = dos::lock_directory() == 0;
   GAME_LINES Games = {nullptr, 0, 0};
   BOOL Exists = dos::access(kStatsFile, 0) == 0;
-  BOOL Readable = TRUE, Empty = TRUE, Ended = TRUE;
+  BOOL Readable = TRUE, Empty = TRUE, Ended = TRUE, Kept = FALSE;
   if (Exists) {
+    // A file that cannot be read to its end is left alone, and this game's
+    // line not written.
     dos::FILE* In = dos::fopen(kStatsFile, "rb");
-    if (In == NULL) {
-      Readable = FALSE;  // left alone, and this game's line not written
-    } else {
-      scanstats(In, &Games, Recent, &Count, &Empty, &Ended);
-      dos::fclose(In);
-    }
+    Readable = In != NULL && scanstats(In, &Games, Recent, &Count, &Empty, &Ended);
+    if (In) dos::fclose(In);
+    if (!Readable) Count = 0;
   }
   if (Readable) {
     const long Drop = Games.Count + 1 > kKeptGames ? Games.Count + 1 - kKeptGames : 0;
@@ -280,13 +193,14 @@ void SaveStats(std::int32_t Score) {
       if (Written && !Ended) Written = dos::fputs("\r\n", Out) >= 0;
     }
     if (Written) Written = dos::fprintf(Out, "%s\r\n", Line) >= 0;
-    if (Out) FinishSave(Out, Written, kStatsTempFile, kStatsFile);
+    if (Out) Kept = FinishSave(Out, Written, kStatsTempFile, kStatsFile);
   }
   std::free(Games.Number);
   if (Locked) dos::unlock_directory();
 
   for (int i = 0; i < Count; ++i) RecentCpm[RecentGames++] = Recent[i];
   RecentCpm[RecentGames++] = charsperminute(&Stats);
+  return Kept;
 }
 
 }  // namespace brelk

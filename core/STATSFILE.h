@@ -3,41 +3,40 @@
 // as the hall of fame is (a new temporary file renamed over the old one,
 // under the game folder's lock), and never lost: a line that is not a
 // game's (damaged, or the player's own) is kept as it is and skipped when
-// read; a file that cannot be read is left alone and the game's line is not
-// written.
+// read; a file that cannot be read, or not to its end, is left alone and the
+// game's line is not written. The line's format is formats/history_line's.
 #pragma once
 
 #include <cstdint>
 
 #include "core/STATS.h"
+#include "formats/history_line.h"
 
 namespace brelk {
 
 inline constexpr int kRecentGames = 10;   // games in the results screen's chart
 inline constexpr long kKeptGames = 1000;  // games the file keeps
-inline constexpr int kStatsLineSize = 2048;
+inline constexpr int kStatsLineSize = static_cast<int>(formats::kHistoryLineSize);
 
 // The heading, the file's first line.
-extern const char kStatsHeading[];
+inline constexpr const char* kStatsHeading = formats::kHistoryHeading;
 
 // The characters per minute of the player's last games, oldest first, this
-// game last: RecentGames of them (1..10), filled by SaveStats.
+// game last: RecentGames of them (1..10), filled by SaveStats. A figure read
+// from the file is at most formats::kLargestFigure.
 extern int RecentCpm[kRecentGames];
 extern int RecentGames;
 
 // The game's line (without its line end) for `S`, the final `Score` and the
-// date and time "YYYY-MM-DD HH:MM:SS" of its end, into `Line` (at least
-// kStatsLineSize bytes):
-//   date,first_level,last_level,score,hits,wrong_keys,bombs_lost,
-//   play_seconds,chars_per_minute,accuracy_percent,keys
-// keys: "C=hits/wrong/lost" for each character with a count, in keyboard
-// order, separated by blanks, the field quoted as CSV has it.
-void formatstatsline(const GAME_STATS* S, std::int32_t Score, const char* Date, char* Line);
+// date and time "YYYY-MM-DD HH:MM:SS" of its end, into `Line`.
+void formatstatsline(const GAME_STATS* S, std::int32_t Score, const char* Date, char (&Line)[kStatsLineSize]);
 // The chars_per_minute of a line of the file (without its line end), or -1
 // when it is not a game's line.
 int statslinecpm(const char* Line);
 // Appends this game's line to the file (the heading first if there is no
-// file), drops the oldest games beyond 1000 and fills RecentCpm.
-void SaveStats(std::int32_t Score);
+// file), drops the oldest games beyond 1000 and fills RecentCpm (with this
+// game alone when the file could not be read). TRUE when the line was kept,
+// FALSE when the file could not be read or written and stays as it was.
+BOOL SaveStats(std::int32_t Score);
 
 }  // namespace brelk

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "formats/keyboard.h"
 #include "host/game_folder.h"
 #include "host/session.h"
 #include "host/terminal_text.h"
@@ -24,121 +25,12 @@ namespace {
 
 constexpr const char* kPrefix = "brelk-attack: ";
 constexpr const char* kStatsFile = "STATS.CSV";
-constexpr int kFields = 11;
-constexpr std::size_t kMaxDigits = 9;
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// A whole number of 1 to 9 digits and nothing else.
-bool parse_count(std::string_view text, std::int64_t& out) {
-  if (text.empty() || text.size() > kMaxDigits) return false;
-  std::int64_t value = 0;
-  for (char c : text) {
-    if (!is_digit(c)) return false;
-    value = value * 10 + (c - '0');
-  }
-  out = value;
-  return true;
-}
-
-// "YYYY-MM-DD HH:MM:SS", digits where the shape has them.
-bool is_date(std::string_view text) {
-  constexpr std::string_view kShape = "dddd-dd-dd dd:dd:dd";
-  if (text.size() != kShape.size()) return false;
-  for (std::size_t i = 0; i < kShape.size(); ++i) {
-    if (kShape[i] == 'd' ? !is_digit(text[i]) : text[i] != kShape[i]) return false;
-  }
-  return true;
-}
-
-// Seconds with one decimal ("24.6"), in tenths.
-bool parse_tenths(std::string_view text, std::int64_t& out) {
-  const std::size_t point = text.find('.');
-  if (point == std::string_view::npos || point + 2 != text.size() || !is_digit(text.back())) return false;
-  std::int64_t whole = 0;
-  if (!parse_count(text.substr(0, point), whole)) return false;
-  out = whole * 10 + (text.back() - '0');
-  return true;
-}
-
-// Splits a line into CSV fields: a field starting with '"' runs to the next
-// lone '"', a doubled '"' in it standing for one; an unquoted field may hold
-// no '"'. False when the line is not such a list of exactly `count` fields.
-bool split_fields(std::string_view line, std::string* fields, int count) {
-  std::size_t at = 0;
-  for (int n = 0; n < count; ++n) {
-    std::string& field = fields[n];
-    field.clear();
-    if (at < line.size() && line[at] == '"') {
-      ++at;
-      for (;;) {
-        if (at >= line.size()) return false;  // no closing quote
-        if (line[at] == '"') {
-          if (at + 1 < line.size() && line[at + 1] == '"') {
-            field += '"';
-            at += 2;
-            continue;
-          }
-          ++at;
-          break;
-        }
-        field += line[at++];
-      }
-    } else {
-      while (at < line.size() && line[at] != ',') {
-        if (line[at] == '"') return false;
-        field += line[at++];
-      }
-    }
-    if (n + 1 == count) return at == line.size();
-    if (at >= line.size() || line[at] != ',') return false;
-    ++at;
-  }
-  return false;
-}
-
-// The keys field: "C=hits/wrong/lost" entries separated by blanks. An entry
-// of another shape, or for a character outside 33..126, is skipped.
-void parse_keys(std::string_view text, std::array<KeyCounts, 128>& keys) {
-  while (!text.empty()) {
-    const std::size_t blank = text.find(' ');
-    const std::string_view entry = text.substr(0, blank);
-    text = blank == std::string_view::npos ? std::string_view{} : text.substr(blank + 1);
-    if (entry.size() < 7 || entry[1] != '=') continue;
-    int code = static_cast<unsigned char>(entry[0]);
-    if (code < 33 || code > 126) continue;
-    if (code >= 'a' && code <= 'z') code -= 'a' - 'A';  // letters count under their upper case
-    const std::string_view counts = entry.substr(2);
-    const std::size_t slash1 = counts.find('/');
-    const std::size_t slash2 = slash1 == std::string_view::npos ? slash1 : counts.find('/', slash1 + 1);
-    if (slash2 == std::string_view::npos) continue;
-    KeyCounts c;
-    if (!parse_count(counts.substr(0, slash1), c.hits) ||
-        !parse_count(counts.substr(slash1 + 1, slash2 - slash1 - 1), c.wrong) ||
-        !parse_count(counts.substr(slash2 + 1), c.lost)) {
-      continue;
-    }
-    keys[code].hits += c.hits;
-    keys[code].wrong += c.wrong;
-    keys[code].lost += c.lost;
-  }
-}
 
 }  // namespace
 
 std::optional<StatsGame> parse_stats_line(std::string_view line) {
-  if (line.size() > kStatsMaxLine || line.find('\0') != std::string_view::npos) return std::nullopt;
-  std::string fields[kFields];
-  if (!split_fields(line, fields, kFields)) return std::nullopt;
   StatsGame game;
-  if (!is_date(fields[0]) || !parse_tenths(fields[7], game.play_tenths)) return std::nullopt;
-  std::int64_t* const numbers[] = {&game.first_level, &game.last_level, &game.score, &game.hits, &game.wrong,
-                                   &game.lost,        nullptr,          &game.cpm,   &game.accuracy};
-  for (int i = 0; i < 9; ++i) {
-    if (numbers[i] && !parse_count(fields[i + 1], *numbers[i])) return std::nullopt;
-  }
-  game.date = fields[0];
-  parse_keys(fields[10], game.keys);
+  if (!formats::read_history_line(line, game)) return std::nullopt;
   return game;
 }
 
@@ -247,9 +139,7 @@ StatsRead read_stats_file(const fs::path& file) {
 
 namespace {
 
-// N / D rounded to the nearest whole number, halves up (N >= 0, D > 0), as
-// the game rounds its figures.
-std::int64_t rounded(std::int64_t n, std::int64_t d) { return (2 * n + d) / (2 * d); }
+using formats::rounded;
 
 std::string signed_text(std::int64_t value) { return (value < 0 ? "" : "+") + std::to_string(value); }
 
@@ -282,7 +172,7 @@ void append_table(std::string& out, const StatsHistory& history) {
     std::string levels = std::to_string(g.first_level);
     if (g.last_level != g.first_level) levels += "-" + std::to_string(g.last_level);
     rows.push_back({g.date, levels, std::to_string(g.score), std::to_string(g.cpm),
-                    std::to_string(rounded(g.cpm, 5)), std::to_string(g.accuracy) + "%", std::to_string(g.lost)});
+                    std::to_string(formats::words_per_minute(g.cpm)), std::to_string(g.accuracy) + "%", std::to_string(g.lost)});
   }
   std::array<std::size_t, kColumns> width{};
   for (std::size_t c = 0; c < kColumns; ++c) {
@@ -331,33 +221,6 @@ void append_trend(std::string& out, const StatsHistory& history) {
          std::to_string(after.accuracy) + "% (" + signed_text(after.accuracy - before.accuracy) + ")\n";
 }
 
-// The keyboard's keys, row by row: the character shown and the characters
-// counted for it (the key's own and its shifted one).
-struct KeyboardKey {
-  char label;
-  char shifted;  // 0 for a letter, whose counts are kept under its capital
-};
-struct KeyboardRow {
-  std::size_t indent;
-  std::vector<KeyboardKey> keys;
-};
-
-const std::vector<KeyboardRow>& keyboard_rows() {
-  static const std::vector<KeyboardRow> rows = {
-      {0,
-       {{'1', '!'}, {'2', '@'}, {'3', '#'}, {'4', '$'}, {'5', '%'}, {'6', '^'}, {'7', '&'}, {'8', '*'},
-        {'9', '('}, {'0', ')'}, {'-', '_'}, {'=', '+'}}},
-      {2,
-       {{'Q', 0}, {'W', 0}, {'E', 0}, {'R', 0}, {'T', 0}, {'Y', 0}, {'U', 0}, {'I', 0}, {'O', 0}, {'P', 0},
-        {'[', '{'}, {']', '}'}}},
-      {4,
-       {{'A', 0}, {'S', 0}, {'D', 0}, {'F', 0}, {'G', 0}, {'H', 0}, {'J', 0}, {'K', 0}, {'L', 0}, {';', ':'},
-        {'\'', '"'}}},
-      {6, {{'Z', 0}, {'X', 0}, {'C', 0}, {'V', 0}, {'B', 0}, {'N', 0}, {'M', 0}, {',', '<'}, {'.', '>'}, {'/', '?'}}},
-  };
-  return rows;
-}
-
 void append_keyboard(std::string& out, const StatsHistory& history, bool colour) {
   const std::size_t games = std::min(history.recent.size(), kStatsKeyboardGames);
   std::array<KeyCounts, 128> sum{};
@@ -372,17 +235,20 @@ void append_keyboard(std::string& out, const StatsHistory& history, bool colour)
          " (hits of all bombs and key presses, %):\n";
   // Each key is five columns: its character above, its figure below.
   constexpr std::size_t kPitch = 5;
-  for (const KeyboardRow& row : keyboard_rows()) {
-    std::string labels(row.indent, ' '), figures(row.indent, ' ');
-    for (const KeyboardKey& key : row.keys) {
+  // Each row two columns further in than the one above, as on a keyboard.
+  for (int row = 0; row < static_cast<int>(formats::kKeyboardRows.size()); ++row) {
+    const std::size_t indent = 2 * static_cast<std::size_t>(row);
+    std::string labels(indent, ' '), figures(indent, ' ');
+    for (const formats::KeyboardKey& key : formats::kKeyboardKeyTable) {
+      if (key.row != row) continue;
       std::int64_t hits = 0, total = 0;
-      for (char c : {key.label, key.shifted}) {
+      for (char c : {key.legend, key.shifted}) {
         if (c == 0) continue;
         const KeyCounts& k = sum[static_cast<unsigned char>(c)];
         hits += k.hits;
         total += k.hits + k.wrong + k.lost;
       }
-      labels += std::string(2, ' ') + key.label + std::string(kPitch - 3, ' ');
+      labels += std::string(2, ' ') + key.legend + std::string(kPitch - 3, ' ');
       if (total == 0) {
         figures += padded("--", kPitch - 1, true) + " ";
         continue;

@@ -1,19 +1,9 @@
 // `brelk-attack --stats`: the player's progress read from the history file
 // the game keeps in its game folder (STATS.CSV), printed as text.
 //
-// The file is a heading and one line per game:
-//
-//   date,first_level,last_level,score,hits,wrong_keys,bombs_lost,
-//   play_seconds,chars_per_minute,accuracy_percent,keys
-//
-// keys is "C=hits/wrong/lost" per character, separated by blanks, in the
-// keyboard's order; a field holding ',' or '"' is quoted with '"' doubled.
-// Lines end in CR LF (a lone LF is taken too). A line counts as a game's
-// when the game itself would count it: eleven fields, a date
-// "YYYY-MM-DD HH:MM:SS", whole numbers of at most nine digits, seconds with
-// one decimal, no NUL and fewer than 2048 bytes. Any other line (the
-// heading, a damaged line, the player's own notes) is skipped; in the keys
-// field an entry that is not "C=h/w/l" is skipped too.
+// The file's lines are read by the game's own reader (formats/history_line):
+// a line counts as a game's when the game itself would count it; any other
+// line (the heading, a damaged line, the player's own notes) is skipped.
 //
 // The file is read block by block and line by line, keeping only the games
 // the report shows, so its size costs no memory. Nothing of its text but
@@ -21,7 +11,6 @@
 // ever printed.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -30,37 +19,20 @@
 #include <string>
 #include <string_view>
 
+#include "formats/history_line.h"
 #include "host/options.h"
 
 namespace host {
 
-// A line of more bytes than this (its CR included) is no game's line: the
-// game writes and reads its lines within this bound.
-inline constexpr std::size_t kStatsMaxLine = 2047;
+// A line of more bytes than this (its CR included) is no game's line.
+inline constexpr std::size_t kStatsMaxLine = formats::kHistoryLineLongest + 1;
 inline constexpr std::size_t kStatsTableGames = 20;    // games in the table
 inline constexpr std::size_t kStatsTrendGames = 5;     // games at each end of the trend
 inline constexpr std::size_t kStatsKeyboardGames = 10;  // games behind the keyboard's figures
 
-struct KeyCounts {
-  std::int64_t hits = 0;
-  std::int64_t wrong = 0;
-  std::int64_t lost = 0;
-};
-
-// One game's line of the file.
-struct StatsGame {
-  std::string date;  // "YYYY-MM-DD HH:MM:SS", digits checked
-  std::int64_t first_level = 0;
-  std::int64_t last_level = 0;
-  std::int64_t score = 0;
-  std::int64_t hits = 0;
-  std::int64_t wrong = 0;
-  std::int64_t lost = 0;
-  std::int64_t play_tenths = 0;
-  std::int64_t cpm = 0;
-  std::int64_t accuracy = 0;
-  std::array<KeyCounts, 128> keys{};  // by character code, 33..126
-};
+using KeyCounts = formats::KeyFigures;
+// One game's line of the file; its figures are at most formats::kLargestFigure.
+using StatsGame = formats::HistoryGame;
 
 // The game of one line (without its line end), or nothing if it is not one.
 std::optional<StatsGame> parse_stats_line(std::string_view line);

@@ -10,6 +10,7 @@
 #include "assets/RESULTSART.h"
 #include "core/STATS.h"
 #include "core/STATSFILE.h"
+#include "formats/keyboard.h"
 #include "panel/GAMEPAL.h"
 #include "panel/KEYBOARD.h"
 #include "screens/BOMBFUNC.h"
@@ -52,49 +53,23 @@ constexpr int kScreenWidth = 320;
 
 // ---- The keyboard picture ----
 
-// Each picture row: its number of keys, the x of the first key's slot (a
-// key's cap is 7 pixels wide, 9 apart) and the y of its caps. The rows are
-// staggered as in the status panel's keyboard and centred on the screen.
+// Each picture row: the x of its first key's slot (a key's cap is 7 pixels
+// wide, 9 apart) and the y of its caps; its keys are the keyboard's row
+// (formats/keyboard). The rows are staggered as in the status panel's
+// keyboard and centred on the screen.
 struct PICTURE_ROW {
-  int Keys;
   int X;
   int Y;
 };
-constexpr PICTURE_ROW kPictureRows[4] = {{13, 96, 68}, {13, 108, 82}, {11, 111, 96}, {10, 114, 110}};
+constexpr PICTURE_ROW kPictureRows[4] = {{96, 68}, {108, 82}, {111, 96}, {114, 110}};
 constexpr int kKeyPitch = 9;
 constexpr int kPlateLeft = 88, kPlateTop = 64, kPlateRight = 231, kPlateBottom = 127;
 
-// One key of the keyboard: its character (a letter's capital) and, on the
-// keys that are not letters, the shifted character over it.
-struct KEY {
-  char Main;
-  char Shifted;  // 0 on a letter key
-  int Row;
-  int Column;
-};
-constexpr int kKeyCount = 47;
-
-// The keys in keyboard order, from kKeyboardOrder: a letter stands alone,
-// every other character is followed by its shifted one.
-const KEY* Keys() {
-  static KEY Table[kKeyCount];
-  static bool Built = false;
-  if (!Built) {
-    const char* c = kKeyboardOrder;
-    int n = 0;
-    for (int Row = 0; Row < 4; ++Row) {
-      for (int Column = 0; Column < kPictureRows[Row].Keys; ++Column, ++n) {
-        KEY& K = Table[n];
-        K.Main = *c++;
-        K.Shifted = std::isalpha(static_cast<unsigned char>(K.Main)) ? 0 : *c++;
-        K.Row = Row;
-        K.Column = Column;
-      }
-    }
-    Built = true;
-  }
-  return Table;
-}
+// The keys in keyboard order: a letter's capital, or the lower legend with
+// the shifted one (formats::KeyboardKey).
+using KEY = formats::KeyboardKey;
+constexpr int kKeyCount = static_cast<int>(formats::kKeyboardKeys);
+const KEY* Keys() { return formats::kKeyboardKeyTable.data(); }
 
 // A key's counts of this game: those of its characters together (a letter's
 // small one too, though the game counts letters under the capital).
@@ -118,9 +93,9 @@ void AddTally(KEY_COUNTS* Counts, char Char) {
 
 KEY_COUNTS CountsOf(const KEY& K) {
   KEY_COUNTS Counts{};
-  AddTally(&Counts, K.Main);
-  if (K.Shifted != 0) AddTally(&Counts, K.Shifted);
-  else AddTally(&Counts, static_cast<char>(std::tolower(static_cast<unsigned char>(K.Main))));
+  AddTally(&Counts, K.legend);
+  if (K.shifted != 0) AddTally(&Counts, K.shifted);
+  else AddTally(&Counts, static_cast<char>(std::tolower(static_cast<unsigned char>(K.legend))));
   return Counts;
 }
 
@@ -144,7 +119,7 @@ void ColourKeys() {
   const KEY* Table = Keys();
   for (int i = 0; i < kKeyCount; ++i) {
     const KEY_COUNTS Counts = CountsOf(Table[i]);
-    for (char c : {Table[i].Main, Table[i].Shifted}) {
+    for (char c : {Table[i].legend, Table[i].shifted}) {
       if (c == 0) continue;
       const int Entry = static_cast<unsigned char>(c);
       if (Counts.Played()) CopyEntry(Entry, ColourOfPercent(Counts.Percent()));
@@ -183,8 +158,10 @@ void Blt(LINEAR_BITMAP* Bitmap, int x, int y) {
 // unshifted) one line into the cap, the 7-line letter rows three.
 void DrawResultsKeyboard() {
   DrawPlate();
-  for (const PICTURE_ROW& Row : kPictureRows)
-    for (int k = 0; k < Row.Keys; ++k) Blt(KEY_CAP, Row.X + 1 + kKeyPitch * k, Row.Y);
+  for (const KEY& K : formats::kKeyboardKeyTable) {
+    const PICTURE_ROW& Row = kPictureRows[K.row];
+    Blt(KEY_CAP, Row.X + 1 + kKeyPitch * K.column, Row.Y);
+  }
   const PICTURE_ROW& R1 = kPictureRows[0];
   const PICTURE_ROW& R2 = kPictureRows[1];
   const PICTURE_ROW& R3 = kPictureRows[2];
@@ -296,7 +273,7 @@ void DrawPractice() {
     // A row between two keys, so that one key's legend (the tail of ';')
     // never seems to run into the next (an 'S' read as '$').
     const int Row = kFirstRow + 2 * n;
-    const char Name[3] = {K.Main, K.Shifted, '\0'};
+    const char Name[3] = {K.legend, K.shifted, '\0'};
     char Text[32];
     DrawString(Name, Row, kColumn, Colour);
     std::snprintf(Text, sizeof Text, "%3d%%", C.Percent());
@@ -331,9 +308,7 @@ void DrawChart() {
   FillBox(kLeft, kTop, kRight, kBaseline, 0);
   FillBox(kLeft, kBaseline, kRight, kBaseline, kPlateColor);
   for (int i = 0; i < Count; ++i) {
-    const int Value = std::max(Values[i], 0);
-    int Height = Largest > 0 ? (Value * kBarHeight + Largest / 2) / Largest : 0;
-    if (Value > 0 && Height == 0) Height = 1;
+    const int Height = BarHeight(Values[i], Largest, kBarHeight);
     if (Height == 0) continue;
     const int x = kLeft + 2 + kBarPitch * i;
     const unsigned char Colour = static_cast<unsigned char>(i == Count - 1 ? kThisGameColour : kPastGameColour);
@@ -343,6 +318,20 @@ void DrawChart() {
   std::snprintf(Text, sizeof Text, "This game: %d", Values[Count - 1]);
   DrawString(Text, kValueRow, kColumn, kThisGameColour);
 }
+
+}  // namespace
+
+int BarHeight(int Value, int Largest, int Tallest) {
+  if (Value <= 0 || Largest <= 0) return 0;
+  if (Value > Largest) Value = Largest;
+  // In 64 bits: a figure read from the file may be as large as
+  // formats::kLargestFigure, and that many times the tallest bar is beyond
+  // an int.
+  const std::int64_t Height = (std::int64_t{Value} * Tallest + Largest / 2) / Largest;
+  return Height > 0 ? static_cast<int>(Height) : 1;
+}
+
+namespace {
 
 void DiscardWaitingKeys() {
   while (TakeWaitingKey()) {

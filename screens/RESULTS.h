@@ -14,10 +14,17 @@
 //   18-23   left: the three keys to practise; right: the characters per
 //           minute of the last games as bars, this game's in yellow, and
 //           its value
-//   24      the prompt, once a key is taken
+//   24      the prompt, drawn once the keys typed during the fade-in and
+//           just after it have been thrown away; the next key is taken
 #pragma once
 
 namespace brelk {
+
+// The height in pixels of the chart's bar for `Value` characters per minute
+// when `Largest` (the largest shown) has the bar `Tallest` pixels high:
+// rounded, at least 1 for a value above 0, 0 for none; a value above
+// `Largest` has the tallest bar.
+int BarHeight(int Value, int Largest, int Tallest);
 
 // Mode 13h, the star backdrop, the results faded in. Keys waiting when it
 // is called and keys typed in its first half second are thrown away, so a

@@ -4,13 +4,18 @@
 // last 1000 games.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "core/KEYS.h"
 #include "core/STATS.h"
 #include "core/STATSFILE.h"
+#include "formats/history_line.h"
+#include "screens/RESULTS.h"
 #include "tests/core/game_run_support.h"
 #include "tests/core/game_support.h"
 
@@ -59,14 +64,24 @@ TEST_F(CountingTest, APlayedGameCountsHitsWrongKeysLostBombsAndItsTimeOfPlay) {
   EXPECT_EQ(Stats.firstlevel, 1);
   EXPECT_EQ(Stats.lastlevel, 1);
 
-  // At the between-level prompt the time of play stands still, and keys
-  // there are the prompt's, not counted.
+  // Out of play (at a prompt) the time of play stands still, and keys
+  // handled then, a wrong one or a hit, are not counted.
   const std::int32_t retraces = Stats.retraces;
+  const GAME_STATS before = Stats;
   InPlay = FALSE;
+  place(3, 'W', 140, 40);
   press_char('q');
+  press_char('w');
+  check_hits();
+  check_hits();
+  EXPECT_EQ(letters[3].active, 4) << "the key was handled: W's bomb destroyed";
   const pc::Nanos from = m.now();
   while (m.now() < from + 2 * pc::kNanosPerSecond) m.spend(pc::kNanosPerMilli);
   EXPECT_EQ(Stats.retraces, retraces);
+  EXPECT_EQ(Stats.hits, before.hits);
+  EXPECT_EQ(Stats.wrong, before.wrong);
+  EXPECT_EQ(tally(Stats, 'Q').wrong, 1) << "the wrong Q typed in play, and no more";
+  EXPECT_EQ(tally(Stats, 'W').hits, 0);
 }
 
 TEST_F(CountingTest, APauseOfTenSecondsLosesNothingMovesNoBombAndIsNoPlay) {
@@ -166,11 +181,102 @@ struct StatsFileTest : game_test::GameFixture {
   void a_game(int hits) {
     resetstats(1);
     Stats.hits = hits;
-    Stats.keys[static_cast<unsigned char>('F')].hits = static_cast<std::int16_t>(hits);
+    Stats.keys[static_cast<unsigned char>('F')].hits = hits;
     Stats.retraces = 3596;  // a minute: cpm = hits
   }
   std::vector<int> recent() { return std::vector<int>(RecentCpm, RecentCpm + RecentGames); }
 };
+
+// Every count at its largest: the tallies stop there, the line holds them
+// all in its longest form and reads back as written.
+TEST(StatsLine, TheLargestCountsAreKeptWrittenAndReadBack) {
+  resetstats(1);
+  for (KEY_TALLY& t : Stats.keys) t = {kLargestCount - 1, kLargestCount - 1, kLargestCount - 1};
+  Stats.hits = Stats.wrong = Stats.lost = kLargestCount - 1;
+  InPlay = TRUE;
+  for (int i = 0; i < 3; ++i) {
+    countkey('A', TRUE);
+    countkey('A', FALSE);
+    countlost('A');
+  }
+  EXPECT_EQ(tally(Stats, 'A').hits, kLargestCount) << "no wrap";
+  EXPECT_EQ(tally(Stats, 'A').wrong, kLargestCount);
+  EXPECT_EQ(tally(Stats, 'A').lost, kLargestCount);
+  EXPECT_EQ(Stats.hits, kLargestCount);
+  for (KEY_TALLY& t : Stats.keys) t = {kLargestCount, kLargestCount, kLargestCount};
+  Stats.retraces = kLargestCount;
+  Stats.firstlevel = Stats.lastlevel = 32767;
+
+  char line[kStatsLineSize];
+  formatstatsline(&Stats, kLargestCount, "1995-06-01 12:03:21", line);
+  const std::string text = line;
+  EXPECT_EQ(text.substr(0, 54), "1995-06-01 12:03:21,32767,32767,2147483647,2147483647,");
+  EXPECT_NE(text.find(",\"`=2147483647/2147483647/2147483647 ~="), std::string::npos) << text;
+  EXPECT_NE(text.find(" \"\"=2147483647/2147483647/2147483647 "), std::string::npos) << text;
+  formats::HistoryGame game;
+  ASSERT_TRUE(formats::read_history_line(text, game));
+  EXPECT_EQ(game.hits, kLargestCount);
+  EXPECT_EQ(game.play_tenths, playtenths(&Stats));
+  EXPECT_EQ(game.cpm, charsperminute(&Stats));
+  for (char c : std::string(formats::kKeyboardOrder.data())) {
+    EXPECT_EQ(game.keys[static_cast<unsigned char>(c)].hits, kLargestCount) << c;
+    EXPECT_EQ(game.keys[static_cast<unsigned char>(c)].lost, kLargestCount) << c;
+  }
+  EXPECT_EQ(statslinecpm(line), charsperminute(&Stats));
+
+  // Every figure of the line at its largest: the longest line there is,
+  // which fills the buffer to its last byte.
+  for (std::int64_t* figure : {&game.first_level, &game.last_level, &game.score, &game.hits, &game.wrong,
+                               &game.lost, &game.play_tenths, &game.cpm, &game.accuracy})
+    *figure = formats::kLargestFigure;
+  struct {
+    char line[formats::kHistoryLineSize];
+    char guard = '#';
+  } out;
+  EXPECT_EQ(formats::write_history_line(game, out.line), formats::kHistoryLineLongest);
+  EXPECT_EQ(std::strlen(out.line), formats::kHistoryLineLongest);
+  EXPECT_EQ(out.guard, '#') << "nothing written past the buffer";
+  formats::HistoryGame back;
+  ASSERT_TRUE(formats::read_history_line(out.line, back));
+  EXPECT_EQ(back.accuracy, formats::kLargestFigure);
+  EXPECT_EQ(back.play_tenths, formats::kLargestFigure);
+  EXPECT_EQ(back.keys['"'].wrong, formats::kLargestFigure);
+}
+
+// A figure larger than the game can count reads as the largest it counts,
+// so that what is made of it stays within reach; other lines stay refused.
+TEST(StatsLine, FiguresBeyondTheLargestReadAsTheLargest) {
+  struct Case {
+    const char* figure;  // the score, hits and chars_per_minute fields
+    std::int64_t read;
+  };
+  for (const Case c : {Case{"0", 0}, Case{"999999999", 999999999}, Case{"2147483647", 2147483647},
+                       Case{"2147483648", 2147483647}, Case{"80000000000000000000000000", 2147483647}}) {
+    const std::string f = c.figure;
+    const std::string line = "1995-05-01 10:00:00,1,2," + f + "," + f + ",0,20," + f + "0.5," + f + ",91,A=" + f +
+                             "/1/0 a=" + f + "/0/0";
+    formats::HistoryGame game;
+    ASSERT_TRUE(formats::read_history_line(line, game)) << line;
+    EXPECT_EQ(game.score, c.read) << f;
+    EXPECT_EQ(game.hits, c.read) << f;
+    EXPECT_EQ(game.cpm, c.read) << f;
+    EXPECT_EQ(game.play_tenths, std::min<std::int64_t>(c.read * 100 + 5, formats::kLargestFigure)) << f;
+    EXPECT_EQ(game.keys['A'].hits, std::min<std::int64_t>(2 * c.read, formats::kLargestFigure)) << f;
+    EXPECT_EQ(statslinecpm(line.c_str()), c.read) << f;
+  }
+}
+
+// The results chart of a history with a damaged speed: bars in scale, no
+// overflow (the sanitizer build checks the arithmetic).
+TEST(StatsLine, TheChartsBarsStayInScaleForAnyFigure) {
+  struct Case {
+    int value, largest, height;
+  };
+  for (const Case c : {Case{0, 0, 0}, Case{0, 100, 0}, Case{1, 2147483647, 1}, Case{80000000, 80000000, 30},
+                       Case{2147483647, 2147483647, 30}, Case{1073741824, 2147483647, 15}, Case{50, 100, 15},
+                       Case{-5, 100, 0}, Case{200, 100, 30}})
+    EXPECT_EQ(BarHeight(c.value, c.largest, 30), c.height) << c.value << " of " << c.largest;
+}
 
 TEST_F(StatsFileTest, TheFirstGameWritesTheHeadingAndItsLine) {
   a_game(42);

@@ -184,7 +184,7 @@ TEST(StatsReport, ParsesTheGamesLineAndRefusesOthers) {
   const std::optional<StatsGame> game =
       parse_stats_line("2026-11-25 18:25:00,3,4,3757,65,1,0,60.0,130,95,\"A=5/1/0 ,=2/0/0 \"\"=1/0/1 a=1/0/0\"");
   ASSERT_TRUE(game);
-  EXPECT_EQ(game->date, "2026-11-25 18:25:00");
+  EXPECT_STREQ(game->date, "2026-11-25 18:25:00");
   EXPECT_EQ(game->first_level, 3);
   EXPECT_EQ(game->last_level, 4);
   EXPECT_EQ(game->score, 3757);
@@ -204,7 +204,6 @@ TEST(StatsReport, ParsesTheGamesLineAndRefusesOthers) {
       "2026-11-01 18:00:00,1,1,10,5,0,0,6.5,46,100,,",          // twelve
       "2026-11-1 18:00:00,1,1,10,5,0,0,6.5,46,100,",            // date's shape
       "2026-11-01 18:00:00,1,1,-10,5,0,0,6.5,46,100,",          // a sign
-      "2026-11-01 18:00:00,1,1,1234567890,5,0,0,6.5,46,100,",   // ten digits
       "2026-11-01 18:00:00,1,1,10,5,0,0,6,46,100,",             // no decimal
       "2026-11-01 18:00:00,1,1,10,5,0,0,.5,46,100,",            // no whole seconds
       "2026-11-01 18:00:00,1,1,10,5,0,0,6.5,46,100,A=1\"/0/0",  // a quote in an unquoted field
@@ -250,10 +249,10 @@ Progress from your first five games to your last five:
 Speed: 86 -> 126 cpm (+40)   Accuracy: 73% -> 93% (+20)
 
 Accuracy per key over your last 10 games (hits of all bombs and key presses, %):
-  1    2    3    4    5    6    7    8    9    0    -    =
-  --   --   --   --   --   --   --   --   --   --   --   --
-    Q    W    E    R    T    Y    U    I    O    P    [    ]
-    --   --   --   --   --   --   --   --   --   --   --   --
+  `    1    2    3    4    5    6    7    8    9    0    -    =
+  --   --   --   --   --   --   --   --   --   --   --   --   --
+    Q    W    E    R    T    Y    U    I    O    P    [    ]    \
+    --   --   --   --   --   --   --   --   --   --   --   --   --
       A    S    D    F    G    H    J    K    L    ;    '
       83   --   --   90   --   --  100   --   --   67   67
         Z    X    C    V    B    N    M    ,    .    /
@@ -285,7 +284,7 @@ TEST(StatsReport, TrendComparesTheMeansOfTheFirstAndLastFiveGames) {
     StatsHistory history;
     for (std::size_t i = 0; i < c.cpm.size(); ++i) {
       StatsGame game;
-      game.date = "2026-11-01 18:00:00";
+      std::strcpy(game.date, "2026-11-01 18:00:00");
       game.cpm = c.cpm[i];
       game.accuracy = c.accuracy[i];
       history.add(game);

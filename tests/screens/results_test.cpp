@@ -31,9 +31,9 @@ struct ResultsTest : ScreenTest {
   // One character's counts, added to the game's totals as the game counts.
   static void tally(char c, int hits, int wrong, int lost) {
     brelk::KEY_TALLY& t = brelk::Stats.keys[static_cast<unsigned char>(c)];
-    t.hits = static_cast<std::int16_t>(t.hits + hits);
-    t.wrong = static_cast<std::int16_t>(t.wrong + wrong);
-    t.lost = static_cast<std::int16_t>(t.lost + lost);
+    t.hits += hits;
+    t.wrong += wrong;
+    t.lost += lost;
     brelk::Stats.hits += hits;
     brelk::Stats.wrong += wrong;
     brelk::Stats.lost += lost;
@@ -271,10 +271,12 @@ TEST_F(ResultsTest, ThrowsAwayKeysOfItsFirstHalfSecondThenEndsOnAKeyFadedOut) {
   EXPECT_TRUE(dac_black());
 }
 
-// Writes the screen of a good game and of a poor one into the build folder
-// (results/results-good.ppm and results-bad.ppm), to be looked at
-// (convert -scale 400% build/results/results-good.ppm good.png).
-TEST_F(ResultsTest, PicturesOfAGoodAndAPoorGameAreWrittenToLookAt) {
+// The screen of a good game and of a poor one, as a player reads them:
+// the figures, the keys lit by their accuracy, the keys to practise and the
+// chart. Both are written into the build folder to be looked at
+// (results/results-good.ppm and results-bad.ppm;
+// convert -scale 400% build/results/results-good.ppm good.png).
+TEST_F(ResultsTest, PicturesOfAGoodAndAPoorGameShowTheirFigures) {
   const std::string folder = BRELK_RESULTS_SHOT_DIR;
   std::filesystem::create_directories(folder);
   auto save = [&](const pc::Picture& pic, const std::string& name) {
@@ -286,7 +288,27 @@ TEST_F(ResultsTest, PicturesOfAGoodAndAPoorGameAreWrittenToLookAt) {
       out.write(bytes, 3);
     }
   };
+  struct Look {
+    std::vector<std::string> figures;     // rows 3..6
+    std::vector<std::string> practise;    // rows 19, 21 and 23, left half
+    std::string lit, unlit;               // legends in a key's colour, and unlit
+    std::uint32_t lit_colour;
+    std::string this_game;                // row 23 of the chart
+  };
+  auto look_at = [&](const Look& want, const std::string& name) {
+    show_and_look([&](const pc::Picture& pic) {
+      save(pic, name);
+      for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(row_text(pic, 3 + r), want.figures[static_cast<std::size_t>(r)]) << screen_text(pic);
+      for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(left_text(pic, 19 + 2 * r), want.practise[static_cast<std::size_t>(r)]) << screen_text(pic);
+      for (char c : want.lit) EXPECT_EQ(legend_colour(pic, c), want.lit_colour) << name << ": " << c;
+      for (char c : want.unlit) EXPECT_EQ(legend_colour(pic, c), kUnlit) << name << ": " << c;
+      EXPECT_TRUE(shows(pic, 23, 21, want.this_game, kYellow)) << screen_text(pic);
+    });
+  };
   // A good game: levels 1-4, the home row and the top row, hardly a miss.
+  // 812 hits in 12000 retraces (200.2 s): 243.4 a minute.
   brelk::resetstats(1);
   for (char c : std::string("ASDFGHJKL;QWERTYUIOP")) tally(c, 40, c == 'P' ? 2 : 0, 0);
   tally(':', 12, 1, 0);
@@ -294,17 +316,33 @@ TEST_F(ResultsTest, PicturesOfAGoodAndAPoorGameAreWrittenToLookAt) {
   brelk::Stats.retraces = 60 * 60 * 3 + 1200;
   brelk::Stats.lastlevel = 4;
   recent({120, 135, 128, 150, 142, 160, 171, 165, 180, brelk::charsperminute(&brelk::Stats)});
-  show_and_look([&](const pc::Picture& pic) { save(pic, "results-good.ppm"); });
-  // A poor game: level 8 only, many wrong keys and bombs lost.
+  look_at({{"  Chars/minute  243  Words/minute   49",  //
+            "  Accuracy     100%  Time         3:20",  //
+            "  Hits          812  Wrong keys      4",  //
+            "  Bombs lost      1  Levels        1-4"},
+           {" Q   95%  1 lost", " P   95%", " ;:  98%"},
+           "ASDFGHJKL;:QWERTYUIOP",
+           "ZXCVBNM1!`~\\|",
+           kKeyGreen,
+           "This game: 243"},
+          "results-good.ppm");
+  // A poor game: level 8 only, many wrong keys and bombs lost. 69 hits in
+  // 2280 retraces (38.04 s): 108.8 a minute.
   brelk::resetstats(8);
   const char* keys = "ZXCVM,./";
   for (int i = 0; keys[i] != '\0'; ++i) tally(keys[i], 12 - i, i, i / 2);
   tally('?', 1, 3, 2);
   brelk::Stats.retraces = 60 * 38;
   recent({60, 72, brelk::charsperminute(&brelk::Stats)});
-  show_and_look([&](const pc::Picture& pic) { save(pic, "results-bad.ppm"); });
-  for (const char* name : {"results-good.ppm", "results-bad.ppm"})
-    EXPECT_EQ(std::filesystem::file_size(folder + "/" + name), 15u + 320u * 200u * 3u) << name;
+  look_at({{"  Chars/minute  109  Words/minute   22",  //
+            "  Accuracy      69%  Time       38.0 s",  //
+            "  Hits           69  Wrong keys     31",  //
+            "  Bombs lost     14  Level           8"},
+           {" /?  29%  5 lost", " .>  40%  3 lost", " ,<  50%  2 lost"},
+           "/?.>,<",
+           "ASDFQWERTYB1!`~\\|",
+           kKeyRed,
+           "This game: 109"},
+          "results-bad.ppm");
 }
-
 }  // namespace
