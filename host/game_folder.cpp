@@ -1,10 +1,17 @@
 #include "host/game_folder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <system_error>
 
+#include "formats/settings_lines.h"
 #include "host/terminal_text.h"
 
 namespace host {
@@ -66,6 +73,79 @@ std::string prepare_game_folder(const fs::path& dir, bool seed) {
     return {};
   }
   return {};  // nothing shipped yet: the game reports the missing file itself
+}
+
+namespace {
+
+// Closes a descriptor when it goes.
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
+std::string session_settings_text(const fs::path& file, std::string& error) {
+  const std::string name = printable(file.string());
+  const Descriptor in{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
+  struct stat st{};
+  if (in.fd < 0 || ::fstat(in.fd, &st) != 0) {
+    error = "cannot read the settings file " + name + ": " + std::strerror(errno);
+    return {};
+  }
+  if (S_ISDIR(st.st_mode)) {
+    error = "cannot read the settings file " + name + ": it is a folder";
+    return {};
+  }
+  // One byte past the limit tells a file that is too large, from a pipe too.
+  std::string bytes(formats::kSettingsFileLimit + 1, '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(in.fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = "cannot read the settings file " + name + ": " + std::strerror(errno);
+      return {};
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  const std::string limit = std::to_string(formats::kSettingsFileLimit);
+  if (got > formats::kSettingsFileLimit) {
+    error = name + ": the settings file is larger than " + limit + " bytes, the most the game keeps in SETTINGS.DAT";
+    return {};
+  }
+  bytes.resize(got);
+  formats::SessionSettingsFile converted = formats::settings_file_for_session(bytes);
+  if (converted.error_line != 0) {
+    error = name + ":" + std::to_string(converted.error_line) + ": " + printable(converted.error);
+    return {};
+  }
+  return std::move(converted.text);
+}
+
+std::string write_settings_file(const fs::path& dir, const std::string& text) {
+  const fs::path path = dir / "SETTINGS.DAT";
+  const std::string name = printable(path.string());
+  // A link at the name is refused, never written through; O_NONBLOCK, so
+  // that a FIFO there is refused too and not waited on.
+  const Descriptor out{::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644)};
+  struct stat st{};
+  if (out.fd < 0) {
+    if (errno == ELOOP) return "cannot write the settings into " + name + ": it is a link";
+    return "cannot write the settings into " + name + ": " + std::strerror(errno);
+  }
+  if (::fstat(out.fd, &st) != 0 || !S_ISREG(st.st_mode)) return "cannot write the settings into " + name + ": not a file";
+  if (::ftruncate(out.fd, 0) != 0) return "cannot write the settings into " + name + ": " + std::strerror(errno);
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(out.fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return "cannot write the settings into " + name + ": " + std::strerror(errno);
+    done += static_cast<std::size_t>(n);
+  }
+  return {};
 }
 
 }  // namespace host

@@ -19,6 +19,18 @@ std::filesystem::path default_game_folder(std::string& error);
 // is. Returns an empty string or one line naming the problem.
 std::string prepare_game_folder(const std::filesystem::path& dir, bool seed);
 
+// A session's settings file `file` (NAME=VALUE lines, comments and blank
+// lines among them: formats::settings_file_for_session) as the text of the
+// game's SETTINGS.DAT; empty with `error` set to one line naming the
+// problem: a file that cannot be read, one larger than the game's limit
+// for SETTINGS.DAT, or a line that is not a setting the game takes.
+std::string session_settings_text(const std::filesystem::path& file, std::string& error);
+
+// Writes `text` into the game folder `dir` as SETTINGS.DAT, replacing the
+// one there, never through a link. Returns an empty string or one line
+// naming the problem.
+std::string write_settings_file(const std::filesystem::path& dir, const std::string& text);
+
 // Where the shipped data files are looked for: PREFIX/share/brelk-attack
 // for a program at PREFIX/bin/brelk-attack, found from the program's own
 // location, so an installed program finds them wherever its prefix is. The

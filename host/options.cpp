@@ -61,6 +61,12 @@ constexpr OptionHelp kOptions[] = {
      "Use DIR, which must exist, as the game folder: the PC's current directory, where the game reads "
      "lev1.dat and keeps HI_SCORE.DAT. Without it the game folder is $XDG_DATA_HOME/brelk-attack, else "
      "~/.local/share/brelk-attack, created on first run and given the shipped lev1.dat."},
+    {"--settings", "FILE",
+     "Put the settings in FILE into the game folder as its SETTINGS.DAT before the program starts, replacing "
+     "the one there: NAME=VALUE lines the game takes (game_speed=very_fast, fast, medium or slow; "
+     "sprite_speed=slow or fast; sound=on or off; results_screen=on or off), with comments starting with # "
+     "and blank lines among them, at most 4096 bytes. How a recorded session is replayed with its own "
+     "settings."},
     {"--keys", "SCRIPT",
      "Play the key script SCRIPT: in the window in real time, with --headless as fast as possible. A script "
      "has at most 16 MiB, 1000000 lines and 1000000 key presses and shots."},
@@ -180,87 +186,125 @@ std::string usage_text() {
 
 std::string version_text() { return std::string("brelk-attack ") + BRELK_VERSION + "\n"; }
 
+namespace {
+
+// One argument split into its option's name and a value given with it
+// (--dir=DIR).
+struct Argument {
+  std::string name;
+  std::optional<std::string> inline_value;
+};
+
+Argument split_argument(const std::string& arg) {
+  Argument a{arg, std::nullopt};
+  if (arg.rfind("--", 0) == 0) {
+    if (const auto eq = arg.find('='); eq != std::string::npos) {
+      a.inline_value = arg.substr(eq + 1);
+      a.name.resize(eq);
+    }
+  }
+  return a;
+}
+
+// Takes the value of `option` at `a` (given inline or as the next
+// argument, advancing `i`) into `value`; an empty string or the problem.
+std::string take_value(const OptionHelp& option, const Argument& a, const std::vector<std::string>& args,
+                       std::size_t& i, std::string& value) {
+  if (option.value.empty()) return a.inline_value ? a.name + " takes no value" : std::string();
+  if (a.inline_value) {
+    value = *a.inline_value;
+  } else if (i + 1 < args.size()) {
+    value = args[++i];
+  } else {
+    return a.name + " needs a value";
+  }
+  return value.empty() ? a.name + " needs a value" : std::string();
+}
+
+std::string set_stop_after(Options& o, const std::string& value) {
+  std::int64_t ms = 0;
+  const auto r = std::from_chars(value.data(), value.data() + value.size(), ms);
+  if (r.ec != std::errc() || r.ptr != value.data() + value.size() || ms <= 0 || ms > kMaxMilliseconds ||
+      !std::isdigit(static_cast<unsigned char>(value[0]))) {
+    return "--stop-after wants a positive whole number of milliseconds, not '" + printable(value) + "'";
+  }
+  o.stop_after_ms = ms;
+  o.stop_after_given = true;
+  return {};
+}
+
+// Sets what the option `name` (a name of the table) says, with its value;
+// an empty string or the problem.
+std::string apply_option(Options& o, const std::string& name, const std::string& value) {
+  if (name == "--headless") {
+    o.headless = true;
+  } else if (name == "--no-vga") {
+    o.has_vga = false;
+  } else if (name == "--fullscreen") {
+    o.fullscreen = true;
+  } else if (name == "--help" || name == "-h") {
+    o.help = true;
+  } else if (name == "--version") {
+    o.version = true;
+  } else if (name == "--stats") {
+    o.stats = true;
+  } else if (name == "--dir") {
+    o.dir = value;
+  } else if (name == "--settings") {
+    o.settings = value;
+  } else if (name == "--keys") {
+    o.keys = value;
+  } else if (name == "--audio") {
+    o.audio = value;
+  } else if (name == "--frame-trace") {
+    o.frame_trace = value;
+  } else if (name == "--record") {
+    o.record = value;
+  } else if (name == "--rtc") {
+    o.rtc = parse_date_time(value);
+    if (!o.rtc) return "--rtc wants \"YYYY-MM-DD HH:MM:SS\" (a date of 1980 to 2099), not '" + printable(value) + "'";
+  } else if (name == "--stop-after") {
+    return set_stop_after(o, value);
+  }
+  return {};
+}
+
+// The first option of a run given beside --stats, or nullptr: the report
+// starts no PC, so such an option would be ignored in silence.
+const char* run_option_beside_stats(const Options& o) {
+  return o.headless           ? "--headless"
+         : o.settings         ? "--settings"
+         : o.keys             ? "--keys"
+         : o.audio            ? "--audio"
+         : o.rtc              ? "--rtc"
+         : !o.has_vga         ? "--no-vga"
+         : o.stop_after_given ? "--stop-after"
+         : o.frame_trace      ? "--frame-trace"
+         : o.fullscreen       ? "--fullscreen"
+         : o.record           ? "--record"
+                              : nullptr;
+}
+
+}  // namespace
+
 ParsedOptions parse_options(const std::vector<std::string>& args) {
   Options o;
   auto fail = [](std::string message) { return ParsedOptions{std::nullopt, std::move(message)}; };
   for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i];
-    std::optional<std::string> inline_value;
-    if (name.rfind("--", 0) == 0) {
-      if (const auto eq = name.find('='); eq != std::string::npos) {
-        inline_value = name.substr(eq + 1);
-        name.resize(eq);
-      }
+    const Argument a = split_argument(args[i]);
+    const OptionHelp* known = find_option(a.name);
+    if (!known) {
+      if (a.name.rfind("-", 0) == 0) return fail("unknown option " + printable(a.name));
+      return fail("unexpected argument '" + printable(a.name) + "'");
     }
-    const OptionHelp* known = find_option(name);
-    const bool takes_value = known && !known->value.empty();
-    const bool is_flag = known && known->value.empty();
-    if (!takes_value && !is_flag) {
-      if (name.rfind("-", 0) == 0) return fail("unknown option " + printable(name));
-      return fail("unexpected argument '" + printable(name) + "'");
-    }
-    if (is_flag && inline_value) return fail(name + " takes no value");
     std::string value;
-    if (takes_value) {
-      if (inline_value) {
-        value = *inline_value;
-      } else if (i + 1 < args.size()) {
-        value = args[++i];
-      } else {
-        return fail(name + " needs a value");
-      }
-      if (value.empty()) return fail(name + " needs a value");
-    }
-
-    if (name == "--headless") {
-      o.headless = true;
-    } else if (name == "--no-vga") {
-      o.has_vga = false;
-    } else if (name == "--fullscreen") {
-      o.fullscreen = true;
-    } else if (name == "--help" || name == "-h") {
-      o.help = true;
-    } else if (name == "--version") {
-      o.version = true;
-    } else if (name == "--stats") {
-      o.stats = true;
-    } else if (name == "--dir") {
-      o.dir = value;
-    } else if (name == "--keys") {
-      o.keys = value;
-    } else if (name == "--audio") {
-      o.audio = value;
-    } else if (name == "--frame-trace") {
-      o.frame_trace = value;
-    } else if (name == "--record") {
-      o.record = value;
-    } else if (name == "--rtc") {
-      o.rtc = parse_date_time(value);
-      if (!o.rtc) return fail("--rtc wants \"YYYY-MM-DD HH:MM:SS\" (a date of 1980 to 2099), not '" + printable(value) + "'");
-    } else if (name == "--stop-after") {
-      std::int64_t ms = 0;
-      const auto r = std::from_chars(value.data(), value.data() + value.size(), ms);
-      if (r.ec != std::errc() || r.ptr != value.data() + value.size() || ms <= 0 || ms > kMaxMilliseconds ||
-          !std::isdigit(static_cast<unsigned char>(value[0]))) {
-        return fail("--stop-after wants a positive whole number of milliseconds, not '" + printable(value) + "'");
-      }
-      o.stop_after_ms = ms;
-      o.stop_after_given = true;
-    }
+    if (std::string problem = take_value(*known, a, args, i, value); !problem.empty()) return fail(problem);
+    if (std::string problem = apply_option(o, a.name, value); !problem.empty()) return fail(problem);
   }
-  if (o.stats) {
-    // The report starts no PC: an option of a run beside it would be ignored in silence.
-    const char* run_option = o.headless           ? "--headless"
-                             : o.keys             ? "--keys"
-                             : o.audio            ? "--audio"
-                             : o.rtc              ? "--rtc"
-                             : !o.has_vga         ? "--no-vga"
-                             : o.stop_after_given ? "--stop-after"
-                             : o.frame_trace      ? "--frame-trace"
-                             : o.fullscreen       ? "--fullscreen"
-                             : o.record           ? "--record"
-                                                  : nullptr;
-    if (run_option && !o.help && !o.version) return fail(std::string(run_option) + " cannot be used with --stats");
+  if (o.stats && !o.help && !o.version) {
+    if (const char* run_option = run_option_beside_stats(o)) {
+      return fail(std::string(run_option) + " cannot be used with --stats");
+    }
   }
   return ParsedOptions{o, {}};
 }

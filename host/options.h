@@ -1,7 +1,7 @@
 // The command line of brelk-attack, shared by the headless runner and the
 // window front end:
 //
-//   brelk-attack [--headless] [--dir DIR] [--keys SCRIPT] [--audio OUT.wav]
+//   brelk-attack [--headless] [--dir DIR] [--settings FILE] [--keys SCRIPT] [--audio OUT.wav]
 //                [--rtc "YYYY-MM-DD HH:MM:SS"] [--no-vga] [--stop-after MS]
 //                [--frame-trace FILE] [--fullscreen] [--record FILE] [--help] [--version]
 //   brelk-attack --stats [--dir DIR]
@@ -37,6 +37,7 @@ struct Options {
   bool version = false;                           // --version
   bool stats = false;                             // --stats: print the game history and exit
   std::optional<std::filesystem::path> dir;       // --dir: the PC's current directory
+  std::optional<std::filesystem::path> settings;  // --settings: the game folder's SETTINGS.DAT from this file
   std::optional<std::filesystem::path> keys;      // --keys: a key script
   std::optional<std::filesystem::path> audio;     // --audio: the speaker as a WAV file
   std::optional<pc::DateTime> rtc;                // --rtc: the battery clock's start

@@ -250,6 +250,14 @@ std::string session_settings_for(const Options& options, SessionSettings& settin
     script_rtc = parsed.script->rtc;
   }
 
+  // The session's settings are checked before the game folder is touched.
+  std::string settings_text;
+  if (options.settings) {
+    std::string error;
+    settings_text = session_settings_text(*options.settings, error);
+    if (!error.empty()) return error;
+  }
+
   fs::path dir;
   if (options.dir) {
     dir = fs::absolute(*options.dir, ec);
@@ -260,6 +268,9 @@ std::string session_settings_for(const Options& options, SessionSettings& settin
     if (dir.empty()) return error;
   }
   if (std::string problem = prepare_game_folder(dir, !options.dir); !problem.empty()) return problem;
+  if (options.settings) {
+    if (std::string problem = write_settings_file(dir, settings_text); !problem.empty()) return problem;
+  }
 
   settings.machine.directory = dir;
   settings.machine.has_vga = options.has_vga;

@@ -56,7 +56,7 @@ struct SessionSettings {
 
 // The session settings both front ends build from `options`: the key
 // script's events and clock, the game folder (prepared: the per-user one is
-// created and seeded), the battery clock (--rtc, else the script's, else the
+// created and seeded; given the --settings file's SETTINGS.DAT), the battery clock (--rtc, else the script's, else the
 // host's local time), the time limit and the sound file. Returns an empty
 // string or one line naming the problem.
 std::string session_settings_for(const Options& options, SessionSettings& settings);

@@ -166,16 +166,11 @@ int main(int argc, char** argv) {
   const fs::path script = fs::absolute(argv[3]);
   const fs::path expected = fs::absolute(argv[4]);
   // A session played with settings of its own has them in NAME.settings
-  // beside its script, one NAME=VALUE line each: the game folder's
-  // SETTINGS.DAT.
-  std::string settings;
-  fs::path settings_file = script;
-  settings_file.replace_extension(".settings");
-  if (fs::exists(settings_file)) {
-    std::istringstream lines(read_file(settings_file));
-    for (std::string line; std::getline(lines, line);)
-      if (!line.empty() && line[0] != '#') settings += line + "\r\n";
-  }
+  // beside its script; the runner's --settings makes them the game
+  // folder's SETTINGS.DAT.
+  fs::path settings = script;
+  settings.replace_extension(".settings");
+  const std::string settings_option = fs::exists(settings) ? " --settings " + quoted(settings) : "";
 
   const host::ParsedScript parsed = host::load_key_script(script);
   if (!parsed.script) {
@@ -192,9 +187,8 @@ int main(int argc, char** argv) {
   fs::remove_all(work);
   fs::create_directories(work / "game");
   fs::copy_file(levels, work / "game" / "lev1.dat");
-  if (!settings.empty()) std::ofstream(work / "game" / "SETTINGS.DAT", std::ios::binary) << settings;
-  const int code = run("cd " + quoted(work) + " && " + quoted(program) + " --headless --dir game --keys " +
-                       quoted(script) + " --audio sound.wav --frame-trace frames.txt >stdout.txt 2>stderr.txt");
+  const int code = run("cd " + quoted(work) + " && " + quoted(program) + " --headless --dir game" + settings_option +
+                       " --keys " + quoted(script) + " --audio sound.wav --frame-trace frames.txt >stdout.txt 2>stderr.txt");
 
   std::vector<Moment> moments;
   frame_moments(read_file(work / "frames.txt"), moments);

@@ -391,19 +391,6 @@ std::optional<std::string> query(const char* name) {
   return std::string(value, static_cast<std::size_t>(n));
 }
 
-// A session's NAME.settings (NAME=VALUE lines, comments and blank lines
-// among them) as the game's SETTINGS.DAT: the lines alone, each ending in
-// CR LF, as the golden replays write it.
-std::string settings_file_text(const std::string& settings) {
-  std::istringstream lines(settings);
-  std::string text;
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line[0] != '#') text += line + "\r\n";
-  }
-  return text;
-}
-
 // The turbo replay's machine, run as fast as possible: the frame listener
 // returns to the browser every kTurboSliceMs of the page's clock, so that
 // the page stays alive; that costs the program no virtual time.
@@ -451,21 +438,17 @@ int replay_script(const std::string& keys_url, bool turbo, bool record) {
   if (const int status = web_load_file(keys_url.c_str(), kReplayKeys); status != 0) {
     return fail_replay("cannot load the key script " + keys_url + " (" + std::to_string(status) + ")");
   }
+  Options options;
   if (const auto settings_url = query("settings")) {
     const std::string fetched = (work.parent_path() / "replay-input" / "session.settings").string();
     if (const int status = web_load_file(settings_url->c_str(), fetched.c_str()); status != 0) {
       return fail_replay("cannot load the settings " + *settings_url + " (" + std::to_string(status) + ")");
     }
-    std::ifstream in(fetched, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::string dat = settings_file_text(text.str());
-    if (!dat.empty()) std::ofstream(game / "SETTINGS.DAT", std::ios::binary) << dat;
+    options.settings = fetched;  // the game folder's SETTINGS.DAT, as --settings gives it
   }
 
   std::filesystem::current_path(work, ec);
   if (ec) return fail_replay("cannot enter " + work.string() + ": " + ec.message());
-  Options options;
   options.dir = "game";
   options.keys = kReplayKeys;
   if (record) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -18,12 +19,14 @@ using host_test::run_command_line;
 namespace programs = host_test::programs;
 
 TEST(Options, ParsesEveryOption) {
-  const ParsedOptions p = parse_options({"--headless", "--dir", "game", "--keys", "k.txt", "--audio=o.wav", "--rtc",
-                                         "2024-02-29 23:59:58", "--no-vga", "--stop-after", "1500"});
+  const ParsedOptions p =
+      parse_options({"--headless", "--dir", "game", "--settings", "s.settings", "--keys", "k.txt", "--audio=o.wav",
+                     "--rtc", "2024-02-29 23:59:58", "--no-vga", "--stop-after", "1500"});
   ASSERT_TRUE(p.options) << p.error;
   const Options& o = *p.options;
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.dir, std::filesystem::path("game"));
+  EXPECT_EQ(o.settings, std::filesystem::path("s.settings"));
   EXPECT_EQ(o.keys, std::filesystem::path("k.txt"));
   EXPECT_EQ(o.audio, std::filesystem::path("o.wav"));
   EXPECT_EQ(o.rtc, (pc::DateTime{2024, 2, 29, 23, 59, 58}));
@@ -66,6 +69,7 @@ TEST(Options, BadArgumentsExitTwoWithOneLine) {
       {{"--headless", "--fullscreen"}, "--fullscreen is an option of the window"},
       {{"--headless", "--keys", "/nonexistent/keys.txt"}, "/nonexistent/keys.txt: no such key script"},
       {{"--headless", "--dir", "/nonexistent/game"}, "is not a directory"},
+      {{"--stats", "--settings", "s.settings"}, "--settings cannot be used with --stats"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
@@ -201,6 +205,106 @@ TEST(Options, DefaultGameFolderIsCreatedOnFirstRun) {
     }
   }
   if (old_xdg) setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+}
+
+// --settings: a session's settings file becomes the game folder's
+// SETTINGS.DAT, each setting as the game writes it, before the program runs.
+TEST(Options, SettingsFileBecomesTheGameFoldersSettingsDat) {
+  struct Case {
+    const char* name;
+    std::string given;
+    std::string dat;
+  };
+  const Case cases[] = {
+      {"LF lines, a comment and a blank line", "# the results screen off\n\nresults_screen=off\nsound=off\n",
+       "results_screen=off\r\nsound=off\r\n"},
+      {"CR LF lines, trailing blanks, an indented comment and no last line end",
+       "  # mine\r\ngame_speed=very_fast  \r\n\t\r\nsprite_speed=fast", "game_speed=very_fast\r\nsprite_speed=fast\r\n"},
+      {"only comments: an empty file", "# nothing to set\n", ""},
+      {"the largest file the game keeps", "sound=on\n#" + std::string(4096 - 11, 'x') + "\n", "sound=on\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_test::ScratchDir scratch;
+    std::filesystem::create_directory(scratch / "game");
+    scratch.write("game/SETTINGS.DAT", "sound=off\r\n# the player's own\r\n");
+    scratch.write("s.settings", c.given);
+    std::ostringstream out, err;
+    programs::g_started = false;
+    EXPECT_EQ(run_command_line({"--dir", (scratch / "game").string(), "--settings", (scratch / "s.settings").string()},
+                               programs::return_seven, out, err),
+              7)
+        << err.str();
+    EXPECT_TRUE(programs::g_started);
+    EXPECT_EQ(host_test::read_file(scratch / "game" / "SETTINGS.DAT"), c.dat);
+  }
+}
+
+// A settings file that is not one, or one the game folder cannot take, is
+// refused in one line with exit code 2; the program never starts and the
+// folder's SETTINGS.DAT stays as it was.
+TEST(Options, BadSettingsFilesAreRefusedWithOneLine) {
+  struct Case {
+    const char* given;  // the file's text; nullptr: see `path`
+    std::size_t size;   // of `given`, when it has a NUL in it
+    std::string path;   // the file named instead: a folder, /dev/zero, a missing one
+    std::string expected;
+  };
+  const std::string too_large = "#" + std::string(4096, 'x') + "\n";
+  const Case cases[] = {
+      {"sound=OFF\n", 0, "", "s.settings:1: 'sound=OFF' is not a setting the game takes: sound=off or sound=on"},
+      {"# spaced\nresults_screen = off\n", 0, "",
+       "s.settings:2: 'results_screen = off' is not a setting the game takes: results_screen=off or "
+       "results_screen=on"},
+      {"game_speed=slow\r\ngame_speed=slow\r\n", 0, "", "s.settings:2: game_speed is given twice (first on line 1)"},
+      {"volume=11\n", 0, "", "s.settings:1: 'volume=11' is not a setting the game takes (NAME=VALUE"},
+      {"game_speed=warp\n", 0, "", "game_speed=very_fast, game_speed=fast, game_speed=medium or game_speed=slow"},
+      {"sound=off\0 and more\n", 20, "", "s.settings:1: 'sound=off\\x00 and more' holds a NUL byte"},
+      {"\x1b[2J=on\n", 0, "", "s.settings:1: '\\x1b[2J=on' is not a setting"},
+      {too_large.c_str(), 0, "", "s.settings: the settings file is larger than 4096 bytes"},
+      {nullptr, 0, "/dev/zero", "/dev/zero: the settings file is larger than 4096 bytes"},
+      {nullptr, 0, "folder", "cannot read the settings file"},
+      {nullptr, 0, "missing.settings", "cannot read the settings file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    host_test::ScratchDir scratch;
+    std::filesystem::create_directory(scratch / "game");
+    std::filesystem::create_directory(scratch / "folder");
+    const std::string kept = "sound=off\r\n# the player's own\r\n";
+    scratch.write("game/SETTINGS.DAT", kept);
+    if (c.given) scratch.write("s.settings", std::string(c.given, c.size ? c.size : std::strlen(c.given)));
+    const std::string file = c.path.empty() ? (scratch / "s.settings").string()
+                             : c.path[0] == '/' ? c.path
+                                                : (scratch / c.path).string();
+    std::ostringstream out, err;
+    programs::g_started = false;
+    EXPECT_EQ(run_command_line({"--headless", "--dir", (scratch / "game").string(), "--settings", file},
+                               programs::return_seven, out, err),
+              2);
+    EXPECT_FALSE(programs::g_started);
+    EXPECT_EQ(line_count(err.str()), 1) << err.str();
+    EXPECT_NE(err.str().find(c.expected), std::string::npos) << err.str();
+    EXPECT_EQ(host_test::read_file(scratch / "game" / "SETTINGS.DAT"), kept);
+  }
+}
+
+// The settings are written into the folder, never through a link there.
+TEST(Options, SettingsAreNeverWrittenThroughALink) {
+  host_test::ScratchDir scratch;
+  std::filesystem::create_directory(scratch / "game");
+  scratch.write("outside", "not the game's");
+  std::filesystem::create_symlink(scratch / "outside", scratch / "game" / "SETTINGS.DAT");
+  scratch.write("s.settings", "sound=off\n");
+  std::ostringstream out, err;
+  programs::g_started = false;
+  EXPECT_EQ(run_command_line({"--headless", "--dir", (scratch / "game").string(), "--settings",
+                              (scratch / "s.settings").string()},
+                             programs::return_seven, out, err),
+            2);
+  EXPECT_FALSE(programs::g_started);
+  EXPECT_NE(err.str().find("SETTINGS.DAT: it is a link"), std::string::npos) << err.str();
+  EXPECT_EQ(host_test::read_file(scratch / "outside"), "not the game's");
 }
 
 }  // namespace

@@ -36,26 +36,23 @@ const wanted = process.argv.slice(4);
 // A whole game replays in seconds; a page that has not finished by then hangs.
 const kReplayTimeoutMs = 10 * 60 * 1000;
 
-// The game folder a session starts with: the shipped level script and, for
-// a session with settings of its own, their SETTINGS.DAT (the lines that
-// are neither comments nor blank, each ending in CR LF), as the golden
-// replays set it up.
-function makeGameFolder(dir, session) {
+// The game folder a session starts with: the shipped level script (a
+// session's own settings go in by the runner's --settings, and by the
+// page's &settings=, which reads them as --settings does).
+function makeGameFolder(dir) {
   fs.mkdirSync(dir, {recursive: true});
   fs.copyFileSync(path.join(root, 'data/lev1.dat'), path.join(dir, 'lev1.dat'));
-  const settings = path.join(golden, session + '.settings');
-  if (!fs.existsSync(settings)) return;
-  const lines = fs.readFileSync(settings, 'latin1').split('\n').map((l) => l.replace(/\r$/, ''))
-      .filter((l) => l !== '' && !l.startsWith('#'));
-  if (lines.length) fs.writeFileSync(path.join(dir, 'SETTINGS.DAT'), lines.map((l) => l + '\r\n').join(''), 'latin1');
 }
 
 // The native replay of `session` in `dir`, as scripts/compare-timelines runs it.
 function runNative(session, dir) {
-  makeGameFolder(path.join(dir, 'game'), session);
+  makeGameFolder(path.join(dir, 'game'));
+  const settings = path.join(golden, session + '.settings');
+  const settingsOption = fs.existsSync(settings) ? ['--settings', settings] : [];
   return new Promise((resolve) => {
     const started = process.hrtime.bigint();
-    const child = execFile(program, ['--headless', '--dir', 'game', '--keys', path.join(golden, session + '.keys'),
+    const child = execFile(program, ['--headless', '--dir', 'game', ...settingsOption,
+                                     '--keys', path.join(golden, session + '.keys'),
                                      '--audio', 'sound.wav', '--frame-trace', 'frames.txt'],
                            {cwd: dir, encoding: 'buffer', maxBuffer: 1 << 30}, (error, stdout, stderr) => {
       const code = error ? (typeof error.code === 'number' ? error.code : 128) : 0;
