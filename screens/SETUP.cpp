@@ -5,6 +5,7 @@
 
 #include "core/GAMEVARS.h"
 #include "core/SAVEFILE.h"
+#include "formats/settings_lines.h"
 #include "screens/BOMBFUNC.h"
 #include "screens/MAINMENU.h"
 
@@ -55,57 +56,78 @@ KEY_CODE WaitKeyCode() {
 
 // ---- The settings store ----
 //
-// "SETTINGS.DAT", a text file of name=value lines:
+// "SETTINGS.DAT", a text file of name=value lines (formats/settings_lines.h):
 //   game_speed=very_fast|fast|medium|slow   (frame_skip 0..3)
 //   sprite_speed=slow|fast                  (v 1 or 2)
 //   sound=on|off                            (SoundOn)
 //   results_screen=on|off                   (ResultsScreen)
+// among any lines of the player's own, which a save keeps.
 const char kSettingsFile[] = "SETTINGS.DAT";
 // Written first and then renamed over the real file.
 const char kSettingsTempFile[] = "SETTINGS.TMP";
-constexpr int kSettingsLine = 64;
 
-const char* const kGameSpeedNames[4] = {"very_fast", "fast", "medium", "slow"};
-const char* const kSpriteSpeedNames[2] = {"slow", "fast"};
-const char* const kSoundNames[2] = {"off", "on"};
+// The file as a save reads it (one byte more than the game keeps, to tell
+// a file that is larger) and as it writes it.
+char OldSettings[formats::kSettingsFileLimit + 1];
+char NewSettings[formats::kSettingsFileLimit];
 
-// The index of Value among the N names, or -1.
-template <int N>
-int FindName(const char* const (&Names)[N], const char* Value) {
-  for (int i = 0; i < N; ++i)
-    if (std::strcmp(Names[i], Value) == 0) return i;
-  return -1;
+void ApplySetting(int Setting, int Value) {
+  switch (Setting) {
+    case formats::kGameSpeed:
+      frame_skip = static_cast<std::int16_t>(Value);
+      break;
+    case formats::kSpriteSpeed:
+      v = static_cast<std::int16_t>(Value + 1);
+      SlowSprites = v == 1;
+      break;
+    case formats::kSound:
+      SoundOn = static_cast<BOOL>(Value);
+      break;
+    case formats::kResultsScreen:
+      ResultsScreen = static_cast<BOOL>(Value);
+      break;
+  }
 }
 
-void ApplySetting(const char* Name, const char* Value) {
-  if (std::strcmp(Name, "game_speed") == 0) {
-    const int Speed = FindName(kGameSpeedNames, Value);
-    if (Speed >= 0) frame_skip = static_cast<std::int16_t>(Speed);
-  } else if (std::strcmp(Name, "sprite_speed") == 0) {
-    const int Speed = FindName(kSpriteSpeedNames, Value);
-    if (Speed >= 0) {
-      v = static_cast<std::int16_t>(Speed + 1);
-      SlowSprites = v == 1;
-    }
-  } else if (std::strcmp(Name, "sound") == 0) {
-    const int Sound = FindName(kSoundNames, Value);
-    if (Sound >= 0) SoundOn = static_cast<BOOL>(Sound);
-  } else if (std::strcmp(Name, "results_screen") == 0) {
-    const int Shown = FindName(kSoundNames, Value);  // the same "off" and "on"
-    if (Shown >= 0) ResultsScreen = static_cast<BOOL>(Shown);
-  }
+formats::SettingValues CurrentSettings() {
+  formats::SettingValues Now;
+  Now.value[formats::kGameSpeed] = frame_skip;
+  Now.value[formats::kSpriteSpeed] = v - 1;
+  Now.value[formats::kSound] = SoundOn ? 1 : 0;
+  Now.value[formats::kResultsScreen] = ResultsScreen ? 1 : 0;
+  return Now;
+}
+
+// The old file's bytes into OldSettings: their number, 0 when there is no
+// file to read, -1 when it is larger than the game keeps or a read fails
+// (the save then leaves it as it is).
+long ReadOldSettings() {
+  dos::FILE* File = dos::fopen(kSettingsFile, "rb");
+  if (File == NULL) return 0;
+  std::size_t Length = 0;
+  std::size_t Got;
+  while (Length < sizeof OldSettings &&
+         (Got = dos::fread(OldSettings + Length, 1, sizeof OldSettings - Length, File)) > 0)
+    Length += Got;
+  const BOOL Whole = Length < sizeof OldSettings && dos::feof(File);
+  dos::fclose(File);
+  return Whole ? static_cast<long>(Length) : -1;
 }
 
 // Saved whole as the hall of fame is (core/SAVEFILE), under the game
 // folder's lock, so that two copies of the game never write the same file
-// at once (the last save wins).
+// at once (the last save wins). Every line of the old file that is not the
+// game's own setting is kept as it was (formats::save_settings_text).
 BOOL WriteSettingsFile() {
-  dos::FILE* File = OpenSave(kSettingsTempFile, FALSE);
+  const long OldLength = ReadOldSettings();
+  if (OldLength < 0) return FALSE;
+  std::size_t Length = 0;
+  if (!formats::save_settings_text(OldSettings, static_cast<std::size_t>(OldLength), CurrentSettings(), NewSettings,
+                                   sizeof NewSettings, Length))
+    return FALSE;
+  dos::FILE* File = OpenSave(kSettingsTempFile, TRUE);
   if (File == NULL) return FALSE;
-  BOOL Written = dos::fprintf(File, "game_speed=%s\n", kGameSpeedNames[frame_skip]) >= 0;
-  if (dos::fprintf(File, "sprite_speed=%s\n", v == 1 ? "slow" : "fast") < 0) Written = FALSE;
-  if (dos::fprintf(File, "sound=%s\n", SoundOn ? "on" : "off") < 0) Written = FALSE;
-  if (dos::fprintf(File, "results_screen=%s\n", ResultsScreen ? "on" : "off") < 0) Written = FALSE;
+  const BOOL Written = dos::fwrite(NewSettings, 1, Length, File) == Length;
   return FinishSave(File, Written, kSettingsTempFile, kSettingsFile);
 }
 
@@ -273,6 +295,7 @@ void SaveSettings() {
 void LoadSettings() {
   dos::FILE* File = dos::fopen(kSettingsFile, "r");
   if (File == NULL) return;
+  constexpr int kSettingsLine = formats::kSettingLineLimit + 1;
   char Line[kSettingsLine];
   for (;;) {
     // fgets fills the buffer to its last byte only when the line does not
@@ -288,13 +311,8 @@ void LoadSettings() {
       while ((c = dos::fgetc(File)) != EOF && c != '\n') Cut = TRUE;
       if (Cut) continue;
     }
-    std::size_t Length = std::strlen(Line);
-    while (Length > 0 && (Line[Length - 1] == '\n' || Line[Length - 1] == '\r' || Line[Length - 1] == ' '))
-      Line[--Length] = '\0';
-    char* Equals = std::strchr(Line, '=');
-    if (Equals == NULL) continue;
-    *Equals = '\0';
-    ApplySetting(Line, Equals + 1);
+    const formats::SettingLine Setting = formats::read_setting_line(Line, std::strlen(Line));
+    if (Setting.value >= 0) ApplySetting(Setting.setting, Setting.value);
   }
   dos::fclose(File);
 }

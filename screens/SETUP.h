@@ -28,10 +28,13 @@ void ChooseSpriteSpeed();
 // The sound screen: Space toggles SoundOn.
 void ChooseSound();
 
-// Writes the game speed, sprite speed and sound to "SETTINGS.DAT" in the
-// game folder, one name=value line each, and says on the setup screen for
-// about a second whether that worked; then clears the screen and draws a
-// new backdrop.
+// Writes the game speed, sprite speed, sound and results screen to
+// "SETTINGS.DAT" in the game folder, one name=value line each, keeping every
+// other line of the file as it was (a line whose value the game did not
+// take too, while the setting is as it started), and says on the setup
+// screen for about a second whether that worked; then clears the screen and
+// draws a new backdrop. A file larger than the game keeps, or one that
+// cannot be read whole, is not replaced.
 void SaveSettings();
 // Reads "SETTINGS.DAT" back, once at start-up. A missing file, an unknown
 // name or a value out of range leaves that setting as it is, silently.

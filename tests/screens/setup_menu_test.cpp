@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/GAMEVARS.h"
+#include "formats/settings_lines.h"
 #include "screens/SETUP.h"
 #include "tests/screens/screen_support.h"
 #include "vga/VGA.h"
@@ -293,6 +294,95 @@ TEST_F(SetupTest, LoadingTakesEveryValidLineAndIgnoresTheRestSilently) {
     EXPECT_EQ(brelk::SoundOn, k.sound);
     EXPECT_EQ(brelk::ResultsScreen, k.results);
   }
+}
+
+// Save Settings rewrites only what it owns: every other line of the file
+// stays byte for byte and in order, and so does a line whose value the game
+// did not take while that setting is as the game started it. Each file is
+// loaded as at start-up, the settings changed as `change` says, saved, and
+// loaded back.
+TEST_F(SetupTest, SaveKeepsEveryLineItDoesNotOwn) {
+  struct Case {
+    const char* name;
+    std::string old;  // the file before (empty: none)
+    std::string expected;
+    void (*change)() = nullptr;
+    bool saved = true;
+  };
+  const std::string tail = "game_speed=medium\r\nsprite_speed=slow\r\nsound=on\r\n";
+  const std::string long_line = "# " + std::string(200, '-') + "\r\n";
+  const std::string too_large = "# " + std::string(4095, '-') + "\r\n";
+  const Case cases[] = {
+      {"no file: the four lines", "", tail + "results_screen=on\r\n"},
+      {"comments and unknown lines kept, the changed setting rewritten where it was",
+       "# mine\r\ngame_speed=medium\r\nvolume=11\r\n\r\nsound=on\r\n",
+       "# mine\r\ngame_speed=medium\r\nvolume=11\r\n\r\nsound=off\r\nsprite_speed=slow\r\nresults_screen=on\r\n",
+       [] { brelk::SoundOn = FALSE; }},
+      {"results_screen=OFF, not taken, stays as it was", "results_screen=OFF\r\n", "results_screen=OFF\r\n" + tail},
+      {"results_screen = off, no and 0 stay too, the new lines with the file's LF",
+       "results_screen = off\nresults_screen=no\nResults_Screen=0\n",
+       "results_screen = off\nresults_screen=no\nResults_Screen=0\ngame_speed=medium\nsprite_speed=slow\nsound=on\n"},
+      {"a value not taken, then changed in Setup: the new value is added after it", "sound=OFF\r\n",
+       "sound=OFF\r\ngame_speed=medium\r\nsprite_speed=slow\r\nsound=off\r\nresults_screen=on\r\n",
+       [] { brelk::SoundOn = FALSE; }},
+      {"lines the game took and that did not change stay byte for byte",
+       "game_speed=slow   \r\nsprite_speed=fast\nsound=off\r\nresults_screen=off\r\n",
+       "game_speed=slow   \r\nsprite_speed=fast\nsound=off\r\nresults_screen=off\r\n"},
+      {"of repeated lines the last, which the game took, is rewritten",
+       "game_speed=fast\r\ngame_speed=slow\r\ngame_speed=fast!\r\n",
+       "game_speed=fast\r\ngame_speed=very_fast\r\ngame_speed=fast!\r\nsprite_speed=slow\r\nsound=on\r\nresults_screen=on\r\n",
+       [] { brelk::frame_skip = 0; }},
+      {"a last line without its line end gets one", "sound=on",
+       "sound=on\r\ngame_speed=medium\r\nsprite_speed=slow\r\nresults_screen=on\r\n"},
+      {"a NUL, other bytes and a long line kept as they are",
+       std::string("\xff\xfe\x01 junk\0 more\r\n", 14) + long_line + "game_speed=medium\r\nsprite_speed=slow\r\n",
+       std::string("\xff\xfe\x01 junk\0 more\r\n", 14) + long_line +
+           "game_speed=medium\r\nsprite_speed=fast\r\nsound=on\r\nresults_screen=on\r\n",
+       [] {
+         brelk::v = 2;
+         brelk::SlowSprites = FALSE;
+       }},
+      {"what follows a Ctrl+Z is kept, the new lines go before it", "sound=off\r\n\x1Agame_speed=slow\r\n",
+       "sound=off\r\ngame_speed=medium\r\nsprite_speed=slow\r\nresults_screen=on\r\n\x1Agame_speed=slow\r\n"},
+      {"a file larger than the game keeps is not replaced", too_large, too_large, [] { brelk::SoundOn = FALSE; },
+       false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SetUp();
+    fs::remove(dir / "SETTINGS.DAT");
+    if (!k.old.empty()) write_file("SETTINGS.DAT", k.old);
+    brelk::LoadSettings();
+    if (k.change) k.change();
+    const std::int16_t frame_skip = brelk::frame_skip, v = brelk::v;
+    const brelk::BOOL sound = brelk::SoundOn, results = brelk::ResultsScreen;
+    brelk::drawsetupmenu('4');
+    pc::Picture during;
+    const auto look = m.scheduler().add_source([&] { during = picture(); });
+    m.scheduler().schedule(look, m.now() + 500 * pc::kNanosPerMilli);
+    brelk::SaveSettings();
+    EXPECT_TRUE(shows_centred(during, 19, k.saved ? "Settings saved" : "Settings could not be saved",
+                              k.saved ? kWhite : kYellow));
+    EXPECT_EQ(read_file("SETTINGS.DAT"), k.expected);
+    EXPECT_EQ(folder(), std::vector<std::string>{"SETTINGS.DAT"});
+    if (!k.saved) continue;
+    // The next start reads back what was saved.
+    SetUp();
+    brelk::LoadSettings();
+    EXPECT_EQ(brelk::frame_skip, frame_skip);
+    EXPECT_EQ(brelk::v, v);
+    EXPECT_EQ(brelk::SoundOn, sound);
+    EXPECT_EQ(brelk::ResultsScreen, results);
+  }
+}
+
+// What the settings file leaves as it is takes the values the program
+// starts with.
+TEST(SettingsFile, StartsFromTheProgramsInitialSettings) {
+  EXPECT_EQ(brelk::frame_skip, formats::kInitialSettings.value[formats::kGameSpeed]);
+  EXPECT_EQ(brelk::v - 1, formats::kInitialSettings.value[formats::kSpriteSpeed]);
+  EXPECT_EQ(brelk::SoundOn, formats::kInitialSettings.value[formats::kSound]);
+  EXPECT_EQ(brelk::ResultsScreen, formats::kInitialSettings.value[formats::kResultsScreen]);
 }
 
 TEST_F(SetupTest, StartingLevelIsTheNumberTypedSaturatingAndEchoedInsideTheRow) {
