@@ -9,10 +9,9 @@ namespace host::window {
 
 namespace {
 
-// How far virtual time may run ahead of the wall clock at an idle jump:
-// not at all, so that the event the jump goes to (a frame, the tick) finds
-// the wall clock there and needs no second wait.
-constexpr pc::Nanos kAheadNs = 0;
+// A wait that watched the window system this recently needs no new look
+// when a moment already reached is held.
+constexpr pc::Nanos kFreshWatchNs = pc::kNanosPerMilli;
 // Window events are taken when the wait sees input from the window system,
 // after a frame was drawn or the window changed (that may have read events
 // off the connection), and at least this often (for what reaches SDL by
@@ -29,7 +28,8 @@ WindowRun::WindowRun(Session& session, SDL_Window* window, WindowGone& gone, std
       window_(window),
       gone_(gone),
       wait_(window),
-      pacer_(wait_),
+      clock_(wait_),
+      pacer_(clock_, kFreshWatchNs),
       pictures_(window, err),
       frames_(machine_, *this),
       keys_(machine_, recorder),
@@ -132,7 +132,7 @@ bool WindowRun::hold(pc::Nanos now) {
   return !closed_;
 }
 
-bool WindowRun::sleep_until(pc::Nanos wake) { return pacer_.wait_ahead(wake, kAheadNs); }
+bool WindowRun::sleep_until(pc::Nanos wake) { return pacer_.wait_ahead(wake); }
 
 // Draws the frame at `now` if it changed; true if drawn.
 bool WindowRun::show(pc::Nanos now) {

@@ -4,8 +4,8 @@
 // The tick holds virtual time to the wall clock while the program works
 // and does the run's chores (signals, the window's events, keys, sound);
 // the frames and the idle sleeps go by host::FramePacing, for which the
-// run is the presenter: the window's pictures, its wall clock (Pacer) and
-// its events taken while it waits.
+// run is the presenter: the window's pictures, its wall clock (host::ClockPacer
+// on WindowClock) and its events taken while it waits.
 #pragma once
 
 #include <SDL.h>
@@ -15,15 +15,16 @@
 #include <ostream>
 #include <vector>
 
+#include "host/clock_pacer.h"
 #include "host/frame_pacing.h"
 #include "host/session.h"
 #include "host/typed_key.h"
 #include "host/window/audio_output.h"
 #include "host/window/event_wait.h"
 #include "host/window/key_input.h"
-#include "host/window/pacer.h"
 #include "host/window/recorder.h"
 #include "host/window/sound_feed.h"
+#include "host/window/window_clock.h"
 #include "host/window/window_gone.h"
 #include "host/window/window_keys.h"
 #include "host/window/window_pictures.h"
@@ -71,7 +72,8 @@ class WindowRun : private FramePresenter {
   SDL_Window* window_;
   WindowGone& gone_;
   EventWait wait_;
-  Pacer pacer_;
+  WindowClock clock_;
+  ClockPacer pacer_;
   WindowPictures pictures_;
   FramePacing frames_;
   KeyInput input_;
