@@ -72,7 +72,14 @@ VirtualDisplay::VirtualDisplay(const std::vector<std::string>& extra_args) {
     error_ = "Xvfb is not installed (not found on PATH)";
     return;
   }
-  std::vector<std::string> args = {"Xvfb", "-displayfd", "", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+  // The server chooses its display number (-displayfd): one no other X
+  // server on the machine holds, its socket in the abstract namespace
+  // included, which roots sharing the machine share. It is not reset when
+  // its last client leaves (-noreset): a client that connects while it
+  // resets is refused, and a test's short-lived clients (xdotool) come and
+  // go while the program under test is still starting.
+  std::vector<std::string> args = {"Xvfb", "-displayfd", "", "-noreset", "-screen", "0", "1280x1024x24",
+                                   "-nolisten", "tcp"};
   args.insert(args.end(), extra_args.begin(), extra_args.end());
   // Xvfb's output goes to a file of its own (already unlinked), read if it fails.
   std::string log_name = (fs::temp_directory_path() / "brelk_xvfb_XXXXXX").string();

@@ -3,6 +3,7 @@
 // the headless runner replays the same.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -17,10 +18,8 @@
 #include "tests/support/scratch.h"
 #include "xvfb/virtual_display.h"
 
-#ifdef WINDOW_TEST_HAS_X11
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#endif
 
 namespace {
 
@@ -33,6 +32,76 @@ using namespace std::chrono_literals;
 const char* const kTitle = "'BRELK ATTACK'";
 
 using test_support::read_file;
+
+// Waits for the program's window on a connection of its own to the
+// display: the X server tells it of every window created, mapped or
+// renamed there, and a wait ends on the event that shows the window
+// (mapped, with its title), however long a loaded machine takes to get
+// there. It also ends when the program ends without a window. Opened before
+// the program starts, the connection keeps the server from ever being
+// without a client while the program starts.
+class WindowWatch {
+ public:
+  explicit WindowWatch(const std::string& display_name) : display_(XOpenDisplay(display_name.c_str())) {
+    if (display_) XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+  }
+  ~WindowWatch() {
+    if (display_) XCloseDisplay(display_);
+  }
+  WindowWatch(const WindowWatch&) = delete;
+  WindowWatch& operator=(const WindowWatch&) = delete;
+
+  ::testing::AssertionResult wait_for_window(Child& child, const fs::path& dir) {
+    if (!display_) return ::testing::AssertionFailure() << "cannot connect to the virtual display";
+    // A bound on the wait against a program that hangs before its window,
+    // far beyond any start: the wait itself ends on the window's event.
+    const auto give_up = std::chrono::steady_clock::now() + 5min;
+    for (;;) {
+      while (XPending(display_) > 0) {
+        XEvent e;
+        XNextEvent(display_, &e);
+        // A new window's title may come after it was created: its property
+        // changes are watched too.
+        if (e.type == CreateNotify) XSelectInput(display_, e.xcreatewindow.window, PropertyChangeMask);
+      }
+      if (window_shown()) return ::testing::AssertionSuccess();
+      if (!child.running()) {
+        return ::testing::AssertionFailure() << "the program ended without showing its window; its output:\n"
+                                             << read_file(dir / "child.out") << read_file(dir / "child.err");
+      }
+      if (std::chrono::steady_clock::now() > give_up) {
+        return ::testing::AssertionFailure() << "no window after 5 minutes; the program still runs";
+      }
+      // Until the next event; a tenth of a second at most, to see the
+      // program end.
+      pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+      ::poll(&connection, 1, 100);
+    }
+  }
+
+ private:
+  // Whether a top-level window with the program's title is mapped.
+  bool window_shown() {
+    bool shown = false;
+    Window root_return, parent;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root_return, &parent, &children, &count)) return false;
+    for (unsigned i = 0; i < count && !shown; ++i) {
+      XWindowAttributes attributes;
+      if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+      char* name = nullptr;
+      if (XFetchName(display_, children[i], &name) && name) {
+        shown = std::string(name) == "BRELK ATTACK";
+        XFree(name);
+      }
+    }
+    if (children) XFree(children);
+    return shown;
+  }
+
+  Display* display_;
+};
 
 class WindowOnXvfb : public ::testing::Test {
  protected:
@@ -47,7 +116,10 @@ class WindowOnXvfb : public ::testing::Test {
     // a buffer until the process ends. Not the program's to free.
     std::ofstream(dir_ / "lsan.supp") << "leak:libdbus-1.so\n";
   }
-  void TearDown() override { child_.reset(); }
+  void TearDown() override {
+    child_.reset();
+    watch_.reset();
+  }
 
   std::vector<std::string> host_args(const std::string& program, const std::vector<std::string>& extra) const {
     std::vector<std::string> args = {WINDOW_TEST_HOST, program, "--dir", (dir_ / "game").string(), "--rtc",
@@ -58,7 +130,8 @@ class WindowOnXvfb : public ::testing::Test {
 
   // Starts the test host on the display, with SDL's silent sound driver
   // unless `audio_driver` names another one ("": none chosen), and with
-  // `env` added to its environment.
+  // `env` added to its environment. The watch on the display's windows
+  // starts first, so that no window is missed.
   void start(const std::string& program, const std::vector<std::string>& extra = {},
              const std::string& audio_driver = "dummy", const std::map<std::string, std::string>& env = {}) {
     // LeakSanitizer's list of the suppressions it used would mix with the
@@ -73,19 +146,13 @@ class WindowOnXvfb : public ::testing::Test {
       all["SDL_AUDIODRIVER"] = audio_driver;
     }
     all.insert(env.begin(), env.end());
+    watch_ = std::make_unique<WindowWatch>(display_->name());
     child_ = std::make_unique<Child>(host_args(program, extra), all, dir_, unset);
   }
 
-  // Waits until the window is on the display. A loaded machine (the suite
-  // runs a test per core) has taken more than 10 s to show one; the wait
-  // ends as soon as the window is there, so a long limit costs nothing.
-  bool wait_for_window() {
-    for (auto deadline = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < deadline;) {
-      if (xvfb::xdotool(display_->name(), std::string("search --onlyvisible --name ") + kTitle)) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
-  }
+  // Waits until the program's window is on the display, or the program has
+  // ended without one (then the failure shows what it said).
+  ::testing::AssertionResult wait_for_window() { return watch_->wait_for_window(*child_, dir_); }
 
   // Presses keys (xdotool key names) into the window.
   bool keys(const std::string& names, int delay_ms = 60) {
@@ -105,6 +172,7 @@ class WindowOnXvfb : public ::testing::Test {
   std::unique_ptr<VirtualDisplay> display_;
   test_support::ScratchDir scratch_;
   fs::path dir_ = scratch_.path();
+  std::unique_ptr<WindowWatch> watch_;
   std::unique_ptr<Child> child_;
 };
 
@@ -152,7 +220,6 @@ TEST_F(WindowOnXvfb, SigtermTakesTheControlBreakPath) {
   EXPECT_EQ(r.out, "READY\n\nBREAK TAKEN\n") << r.err;
 }
 
-#ifdef WINDOW_TEST_HAS_X11
 // What a window manager's close button does: WM_DELETE_WINDOW to the window.
 bool close_window(const std::string& display_name) {
   Display* display = XOpenDisplay(display_name.c_str());
@@ -405,7 +472,6 @@ TEST_F(WindowOnXvfb, AScriptPlayingInTheWindowIsNotPausedByAFocusLoss) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("97@8000 98@8100 27@8200\n"), std::string::npos) << r.out;
 }
-#endif
 
 // Standard error's lines, each checked to be the program's own.
 std::vector<std::string> own_lines(const std::string& err) {
