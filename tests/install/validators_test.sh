@@ -45,6 +45,12 @@ for section in SYNOPSIS OPTIONS KEYS FILES "EXIT STATUS"; do
   grep -q "$section" <<<"$text" || fail "the manual page has no $section section"
 done
 
+# The manual page's exit codes are the README's.
+readme_codes=$(sed -n '/^## Exit codes/,/^## /p' "$(dirname "$0")/../../README.md" | sed -n -E 's/^- ([0-9]+):.*/\1/p' | xargs)
+page_codes=$(sed -n '/^EXIT STATUS/,/^[A-Z]/p' <<<"$text" | sed -n -E 's/^ {7}([0-9]+)( .*)?$/\1/p' | xargs)
+[[ -n $readme_codes && $readme_codes == "$page_codes" ]] ||
+  fail "the manual page's exit codes ($page_codes) are not the README's ($readme_codes)"
+
 if [[ $failures -gt 0 ]]; then
   echo "$failures failures" >&2
   exit 1
