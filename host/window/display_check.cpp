@@ -61,19 +61,26 @@ std::string prepare_video_driver() {
 }
 
 std::string video_start_failure(const std::string& sdl_error, const DisplayEnvironment& env) {
+  // SDL says "x11 not available" (its drivers' names) when no driver it
+  // was offered found a display to use; any other reason is its own.
+  const bool none_answered = sdl_error == "No available video device" ||
+                             (sdl_error.size() > 14 && sdl_error.compare(sdl_error.size() - 14, 14, " not available") == 0);
   std::string where;
+  std::string why;
   std::string also;
   if (set(env.video_driver)) {
     where = " with " + named("SDL_VIDEODRIVER", env.video_driver);
+    why = none_answered ? "that video driver found nothing to show a window on" : sdl_error;
   } else {
     const std::string unreachable = wayland_unreachable(env);
     if (set(env.display)) where = " on " + named("DISPLAY", env.display);
     if (set(env.wayland_display) && unreachable.empty()) {
       where += std::string(where.empty() ? " on " : " or ") + named("WAYLAND_DISPLAY", env.wayland_display);
     }
+    why = none_answered ? "no display answers there" : sdl_error;
     if (!unreachable.empty()) also = " (not tried: " + unreachable + ")";
   }
-  return "cannot open a window" + where + " (" + sdl_error + ")" + also + "; " + kHeadlessHint;
+  return "cannot open a window" + where + ": " + why + also + "; " + kHeadlessHint;
 }
 
 }  // namespace host::window

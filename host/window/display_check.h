@@ -48,7 +48,8 @@ std::string wayland_unreachable(const DisplayEnvironment& env);
 std::string prepare_video_driver();
 
 // The line to print when SDL's video did not start (`sdl_error` is SDL's
-// reason), naming the display that was tried.
+// reason), naming the display that was tried and why in plain words: SDL's
+// "x11 not available" says that no display answered there.
 std::string video_start_failure(const std::string& sdl_error, const DisplayEnvironment& env);
 
 }  // namespace host::window

@@ -67,18 +67,43 @@ TEST(ChooseVideoDrivers, OffersOnlyTheWindowSystemsTheEnvironmentNames) {
   EXPECT_EQ(choose_video_drivers(handed_over).drivers, "wayland");
 }
 
-// When X11 fails and the Wayland display could not be tried, the line says both.
-TEST(VideoStartFailure, NamesTheDisplayTriedAndTheOneThatCouldNotBe) {
-  host::window::DisplayEnvironment env;
-  env.display = ":9";
-  env.wayland_display = "wayland-0";
-  EXPECT_EQ(host::window::video_start_failure("no answer", env),
-            "cannot open a window on DISPLAY=:9 (no answer) (not tried: WAYLAND_DISPLAY=wayland-0 is a socket in "
-            "XDG_RUNTIME_DIR, which is not set); --headless runs without a window");
-  env.runtime_dir = "/run/user/1000";
-  EXPECT_EQ(host::window::video_start_failure("no answer", env),
-            "cannot open a window on DISPLAY=:9 or WAYLAND_DISPLAY=wayland-0 (no answer); --headless runs without a "
-            "window");
+// The line names the display tried and says in plain words why it was no
+// use; SDL's words for "no display answered" are not shown. A reason SDL
+// gives for anything else is shown as it is. When the Wayland display could
+// not be tried, the line says that too.
+TEST(VideoStartFailure, NamesTheDisplayTriedAndWhyInPlainWords) {
+  using host::window::DisplayEnvironment;
+  DisplayEnvironment x11;
+  x11.display = ":999";
+  DisplayEnvironment both = x11;
+  both.wayland_display = "wayland-0";
+  DisplayEnvironment both_reachable = both;
+  both_reachable.runtime_dir = "/run/user/1000";
+  DisplayEnvironment chosen;
+  chosen.video_driver = "kmsdrm";
+  chosen.display = ":999";
+  const std::string hint = "; --headless runs without a window";
+  struct Case {
+    const char* sdl_error;
+    DisplayEnvironment env;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"x11 not available", x11, "cannot open a window on DISPLAY=:999: no display answers there" + hint},
+      {"x11,wayland not available", both_reachable,
+       "cannot open a window on DISPLAY=:999 or WAYLAND_DISPLAY=wayland-0: no display answers there" + hint},
+      {"x11 not available", both,
+       "cannot open a window on DISPLAY=:999: no display answers there (not tried: WAYLAND_DISPLAY=wayland-0 is a "
+       "socket in XDG_RUNTIME_DIR, which is not set)" + hint},
+      {"No available video device", x11, "cannot open a window on DISPLAY=:999: no display answers there" + hint},
+      {"kmsdrm not available", chosen,
+       "cannot open a window with SDL_VIDEODRIVER=kmsdrm: that video driver found nothing to show a window on" + hint},
+      {"Couldn't find matching GLX visual", x11,
+       "cannot open a window on DISPLAY=:999: Couldn't find matching GLX visual" + hint},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(host::window::video_start_failure(c.sdl_error, c.env), c.line) << c.sdl_error;
+  }
 }
 
 class NoDisplay : public ::testing::Test {
@@ -127,7 +152,9 @@ TEST_F(NoDisplay, WithNeitherDisplayNorWaylandTheWindowIsRefusedAtOnce) {
 TEST_F(NoDisplay, ADisplayThatDoesNotAnswerIsNamed) {
   // No X server listens on display 9937 (it would need /tmp/.X11-unix/X9937).
   if (fs::exists("/tmp/.X11-unix/X9937")) GTEST_SKIP() << "something serves display :9937";
-  expect_refused(run({{"DISPLAY", ":9937"}}), "DISPLAY=:9937");
+  const xvfb::ProcessResult r = run({{"DISPLAY", ":9937"}});
+  expect_refused(r, "cannot open a window on DISPLAY=:9937: no display answers there");
+  EXPECT_EQ(r.err.find("not available"), std::string::npos) << r.err;
 }
 
 // The Wayland library would say on its own that XDG_RUNTIME_DIR is missing,
@@ -137,12 +164,12 @@ TEST_F(NoDisplay, AWaylandDisplayWithoutXdgRuntimeDirGivesOnlyTheProgramsLine) {
                  "(WAYLAND_DISPLAY=wayland-0 is a socket in XDG_RUNTIME_DIR, which is not set)");
 }
 
-// Nothing listens there: SDL's own reason is in the program's line, and
-// nothing else reaches the terminal.
+// Nothing listens there: the program's line says so, and nothing else
+// reaches the terminal.
 TEST_F(NoDisplay, AWaylandDisplayThatDoesNotAnswerIsNamed) {
   fs::create_directories(dir_ / "runtime");
   expect_refused(run({{"WAYLAND_DISPLAY", "wayland-9937"}, {"XDG_RUNTIME_DIR", (dir_ / "runtime").string()}}),
-                 "WAYLAND_DISPLAY=wayland-9937");
+                 "cannot open a window on WAYLAND_DISPLAY=wayland-9937: no display answers there");
 }
 
 TEST_F(NoDisplay, AVideoDriverTheUserChoseIsUsed) {
