@@ -6,8 +6,10 @@
 // and input that ends the sleep early brings the pacing tick forward.
 //
 // The drawing and the clock are the front end's (FramePresenter): the
-// window's are SDL's and its wall clock, a test's a fake that records what
-// it was asked, so these decisions are tested without a display.
+// window's are SDL's and its wall clock (host/window/window_run.cpp), the
+// page's its canvas and the browser's clock (host/web/main.cpp), a test's
+// a fake that records what it was asked, so these decisions are tested
+// without a display.
 #pragma once
 
 #include <optional>
