@@ -10,6 +10,10 @@ extern LinearArt<23, 7> SCORE_HEADING;    // "Score"
 extern LinearArt<14, 7> KILLS_HEADING;    // "Hits"
 extern LinearArt<22, 7> LEVEL_HEADING;    // "Level"
 extern LinearArt<28, 7> SHIELDS_HEADING;  // "Shields"
+extern LinearArt<33, 7> PRACTICE_HEADING; // "Practice", a practice round's in place of the level's
+// The panel's colour (entry 6), opaque, a multiple of four wide as an
+// opaque planar blit needs: covers the level heading and number.
+extern LinearArt<48, 8> PANEL_BOX;
 
 // Digits 0..9: strokes in entry 1 on the panel colour (entry 6), every pixel
 // opaque, the bottom row all background.

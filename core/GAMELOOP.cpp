@@ -6,6 +6,7 @@
 #include "core/GAMEVARS.h"
 #include "core/KEYS.h"
 #include "core/LETTERS.h"
+#include "core/PRACTICE.h"
 #include "core/SOUNDS.h"
 #include "core/SPRITES.h"
 #include "core/STATS.h"
@@ -36,9 +37,17 @@ using dos::nosound;
 namespace {
 
 constexpr char kNoAnswer = 16;  // none of Enter, Space and Escape
-constexpr int kLastLevel = 12;
+
+// The last level of what is played: the script's twelfth in a game, the
+// one level of a practice round.
+std::int16_t LastLevel = kLevels;
+// The round's characters, as its caller composed them (PRACTICE.DAT is
+// read back instead wherever it can be).
+const char* RoundChars = nullptr;
 
 }  // namespace
+
+BOOL PracticeAsked = FALSE;
 
 void setupgame() {
   Red = {42, 0, 0};
@@ -57,9 +66,11 @@ void setupgame() {
   // A sound cut off when the last game ended would otherwise play its next
   // note at this game's first frame.
   Sounds = 0;
-  resetstats(level);
+  // A practice round's history line has no level of the script.
+  resetstats(PracticeRound ? 0 : level);
 
-  loadletters(level);
+  if (PracticeRound) loadpractice(RoundChars);
+  else loadletters(level);
   for (std::int16_t& slot : erasebomb) slot = 0;
 
   for (int i = 0; i < 10; ++i) numbers[i] = AssignNumbers(i);
@@ -72,17 +83,21 @@ void setupgame() {
   loadstatustiles();
   writestatustiles();
 
-  dealwave(FALSE);
+  if (PracticeRound) dealpracticewave(practicebombs());
+  else dealwave(FALSE);
   loadexplodingbombs();
   SetUpGamePalette();
 
   DrawLineShields();
   DrawKeyboard();
-  setkeys(p, level);
+  if (PracticeRound) setcharkeys(p, RoundChars, kPracticeLength);
+  else setkeys(p, level);
   DrawHeaders();
   DrawScore(score);
   DrawKills(kills);
-  DrawLevelNumber(level);
+  // A round is a level of its own: "Practice" where a game shows its level.
+  if (PracticeRound) DrawPracticeHeading();
+  else DrawLevelNumber(level);
   DrawShieldsLeft(shields);
 
   FrameReady = FALSE;
@@ -92,7 +107,7 @@ void setupgame() {
 }
 
 void startprompt() {
-  const int answer = query(level);
+  const int answer = query(PracticeRound ? kPracticePrompt : level);
   BrightRedEntry(p, 4);
   key = static_cast<char>(answer);
 }
@@ -122,17 +137,29 @@ void teardowngame() {
   nosound();
   delay(1000);
   freeletters();
+  // A practice round's line of the history; its caller shows its results.
+  // Rounds never enter the hall of fame.
+  if (PracticeRound) {
+    if (hadplay(&Stats)) SaveStats(score);
+    return;
+  }
   // The tutor's figures for a game with play: its line of the history and
-  // the results screen.
+  // the results screen, from which Enter asks for a practice round.
+  PracticeAsked = FALSE;
   if (hadplay(&Stats)) {
     SaveStats(score);
-    if (ResultsScreen) ShowResults();
+    if (ResultsScreen) {
+      PracticeAsked = ShowResults() == kEnter;
+      // Keys still typed as the game ended must not become the name.
+      ClearKeysBeforeName = TRUE;
+    }
   }
   // The hall of fame: the final score is offered whether the game was lost,
   // quit or won.
   LoadHighScores();
   NewHighScore(score);
   SaveHighScores();
+  ClearKeysBeforeName = FALSE;
 }
 
 namespace {
@@ -208,7 +235,7 @@ void levelcomplete() {
 }
 
 void betweenlevels() {
-  if (level <= kLastLevel) {
+  if (level <= LastLevel) {
     restorekeys(p, level - 1);
     setkeys(p, level);
     DrawLevelNumber(level);
@@ -231,27 +258,39 @@ void betweenlevels() {
       shieldslevelstart = shields;
     }
   }
-  if (!GameOver && (key == kEnter || key == kSpace) && level <= kLastLevel) {
+  if (!GameOver && (key == kEnter || key == kSpace) && level <= LastLevel) {
     done = FALSE;
     finished = FALSE;
     waiting = kLevelLength;
     key = kNoAnswer;
     reloadarray();
-  } else if (level > kLastLevel) {
+  } else if (level > LastLevel) {
     key = kEscape;
   }
 }
 
 void playframe() {
-  movebombs();
+  // A practice round follows the player: its bombs' motion may be held back
+  // at settings too fast for the pace, a lost bomb eases the pace, each hit
+  // is timed, and a free slot is refilled at once up to the bombs the pace
+  // keeps in the air.
+  const std::int16_t LostBefore = killed;
+  if (!PracticeRound || practicemotion()) movebombs();
+  if (PracticeRound && killed != LostBefore) practicelost();
   // The handshake: the interrupt shows the finished frame, switches the
   // hidden page and clears FrameReady; until then wait, halted.
   while (FrameReady) halt();
   EraseSprites();
   ScrollScreen();
   DrawSprites();
+  const std::int16_t HitsBefore = kills;
   while (kbhit()) check_hits();
-  if (num_done >= 5 && waiting > 0) AddSprites();
+  if (PracticeRound) {
+    if (InPlay && kills > HitsBefore) practicehits(kills - HitsBefore);
+    addpracticesprites(practicebombs());
+  } else if (num_done >= 5 && waiting > 0) {
+    AddSprites();
+  }
   if (SoundOn && Sounds > 0) PlaySounds();
   if (finished) betweenlevels();
   if (done) finished = TRUE;
@@ -263,16 +302,53 @@ void playframe() {
   // In play until the level ends or the game is lost; again once a
   // between-level prompt has been answered.
   InPlay = !done && !GameOver;
-  if (InPlay) countlevel(level);
+  if (InPlay && !PracticeRound) countlevel(level);
   FrameReady = TRUE;
 }
 
-void play() {
+namespace {
+
+// Set-up, start prompt, frame loop and teardown.
+void playthrough() {
   setupgame();
   startprompt();
   InPlay = key != kEscape;
   while (key != kEscape) playframe();
   teardowngame();
+}
+
+// Practice rounds while the player asks for them (Enter on a results
+// screen), each composed from the figures of what was played just before:
+// the game's counts, then the last round's.
+void practicerounds() {
+  while (PracticeAsked) {
+    PRACTICE_KEY Keys[128];
+    char Chars[kPracticeLength];
+    composepractice(Keys, practicekeysofgame(&Stats, Keys), Chars);
+    playpractice(Chars, recentspeed(RecentCpm, RecentGames));
+    // Esc at the round's start prompt: back to the menu.
+    PracticeAsked = hadplay(&Stats) && ResultsScreen && ShowResults() == kEnter;
+  }
+}
+
+}  // namespace
+
+void play() {
+  playthrough();
+  practicerounds();
+}
+
+void playpractice(const char* Chars, int Cpm) {
+  savepractice(Chars);
+  RoundChars = Chars;
+  PracticeRound = TRUE;
+  LastLevel = 1;
+  level = 1;
+  startpace(Cpm);
+  playthrough();
+  PracticeRound = FALSE;
+  LastLevel = kLevels;
+  RoundChars = nullptr;
 }
 
 }  // namespace brelk

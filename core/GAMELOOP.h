@@ -3,6 +3,8 @@
 // level progression steps of the loop.
 #pragma once
 
+#include "vga/DOSAPI.h"
+
 namespace brelk {
 
 // Runs one game from `level` (1..12, set by the caller) in the playfield mode
@@ -10,6 +12,18 @@ namespace brelk {
 // the timer back to the DOS rate and the game's memory released. The caller
 // (the main menu) sets its own screen mode again afterwards.
 void play();
+
+// A practice round of the 98 characters `Chars` (as its caller composed
+// them: written to PRACTICE.DAT first and read back from there), paced from
+// `Cpm`, the player's recent characters per minute: the start prompt, the
+// round as a level of its own, teardown and its line of the history (first
+// and last level 0). Never the hall of fame. Returns at its end (all dealt
+// and done, lost, or Esc) with `Stats` holding the round's counts, for the
+// caller's results screen.
+void playpractice(const char* Chars, int Cpm);
+// Set by a game's teardown: Enter on its results screen asked for a
+// practice round.
+extern BOOL PracticeAsked;
 
 // The retrace-synchronised timer interrupt of a game: flips to the finished
 // hidden page once at least frame_skip + 1 retraces have passed since the

@@ -41,6 +41,39 @@ void dealwave(BOOL FreePlates) {
   }
 }
 
+void dealpracticewave(int Most) {
+  for (int i = 0; i < kSlots; ++i) {
+    x[i] = Random(313);
+    y[i] = static_cast<std::int16_t>(-Random(14));
+    vy[i] = v;
+    Erase[i][0] = FALSE;
+    Erase[i][1] = FALSE;
+  }
+  for (int i = 0; i < kSlots; ++i) {
+    farfree(PlanarLetterBitmap[i]);
+    PlanarLetterBitmap[i] = nullptr;
+    letters[i].active = 0;
+    erasebomb[i] = 0;
+    if (i < Most && waiting > 0) Deal(i);
+  }
+}
+
+void addpracticesprites(int Most) {
+  int Live = 0;
+  for (const LETTER& Slot : letters)
+    if (Slot.active == 5) Live += 1;
+  for (int i = 0; i < kSlots && waiting > 0 && Live < Most; ++i) {
+    if (letters[i].active > 0) continue;
+    y[i] = static_cast<std::int16_t>(-Random(14));
+    if (y[i] % 2 != 0) y[i] += 1;
+    x[i] = static_cast<std::int16_t>(Random(310) + 1);
+    farfree(PlanarLetterBitmap[i]);
+    vy[i] = v;
+    Deal(i);
+    Live += 1;
+  }
+}
+
 void reloadarray() {
   dealwave(TRUE);
   num_done = 0;

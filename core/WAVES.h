@@ -19,6 +19,13 @@ void reloadarray();
 // Refills every free slot, in slot order, while characters are waiting: y
 // even in -12..0 drawn before x 1..310.
 void AddSprites();
+// A practice round's first wave: the same positions drawn for all 18 slots,
+// characters dealt into the first `Most` of them; the others are free.
+void dealpracticewave(int Most);
+// A practice round's refill: while characters are waiting and fewer than
+// `Most` live bombs fall, the next character goes into the lowest free slot
+// (y even in -12..0 drawn before x 1..310, as a refill's).
+void addpracticesprites(int Most);
 // Frees every slot at once (active 0).
 void notactive(LETTER* slots);
 // The motion step: every slot drawn on the hidden page and not erased since

@@ -84,6 +84,19 @@ void setkeys(PALETTE_PTR Palette, int level) {
   Upload(Palette, *Keys);
 }
 
+void setcharkeys(PALETTE_PTR Palette, const char* Chars, int N) {
+  int First = 127, Last = 32;
+  for (int i = 0; i < N; ++i) {
+    const int c = static_cast<unsigned char>(Chars[i]);
+    if (c < 33 || c > 126 || (c >= 'a' && c <= 'z')) continue;
+    SetKey(Palette, c, kLitKey);
+    if (c < First) First = c;
+    if (c > Last) Last = c;
+  }
+  if (First <= Last)
+    SetVGAPaletteBlock(Palette, static_cast<std::int16_t>(First), static_cast<std::int16_t>(Last - First + 1));
+}
+
 void restorekeys(PALETTE_PTR Palette, int level) {
   const LEVEL_KEYS* Keys = KeysOf(level);
   if (Keys == NULL) return;

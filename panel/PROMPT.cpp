@@ -22,6 +22,7 @@ struct PromptLine {
 };
 
 constexpr PromptLine kStartPrompt = {"PRESS SPACEBAR TO START GAME", 60, 100};
+constexpr PromptLine kPracticeStart = {"PRESS SPACEBAR TO START PRACTICE", 48, 100};
 constexpr PromptLine kLevelPrompt[4] = {
     {"PRESS SPACEBAR TO CONTINUE", 65, 84},
     {"TO THE NEXT LEVEL", 95, 100},
@@ -33,7 +34,7 @@ constexpr int kPitch = 7;  // a plate's width
 // The lines added to y on page 0 and page 1.
 void LineOffsets(int level, int offset[2]) {
   // The start prompt: the page shown one line lower; the others: the hidden page.
-  const int lower = level == 1 ? 1 - HiddenPage : HiddenPage;
+  const int lower = level <= 1 ? 1 - HiddenPage : HiddenPage;
   offset[0] = lower == 0 ? 1 : 0;
   offset[1] = lower == 1 ? 1 : 0;
 }
@@ -69,6 +70,7 @@ void prompt(int level) {
     // LAST LEVEL" among them; Enter then starts the level as Space does.
     // Kept on purpose (docs/KEPT-ON-PURPOSE.md).
     if (level == 1) DrawLine(kStartPrompt, offset[page], page);
+    else if (level == kPracticePrompt) DrawLine(kPracticeStart, offset[page], page);
     else
       for (const PromptLine& line : kLevelPrompt) DrawLine(line, offset[page], page);
   }

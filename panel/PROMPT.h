@@ -3,6 +3,8 @@
 // (entries 8..11) black while it is up, so only the letters show.
 //
 //   level 1:     "PRESS SPACEBAR TO START GAME"          at (60, 100)
+//   a practice round's start (kPracticePrompt):
+//                "PRESS SPACEBAR TO START PRACTICE"      at (48, 100)
 //   above 1:     "PRESS SPACEBAR TO CONTINUE"            at (65, 84)
 //                "TO THE NEXT LEVEL"                     at (95, 100)
 //                "PRESS ENTER TO REPEAT THE LAST LEVEL"  at (26, 116)
@@ -12,6 +14,10 @@
 #pragma once
 
 namespace brelk {
+
+// The `level` that asks for a practice round's start prompt: one line, as
+// level 1's.
+inline constexpr int kPracticePrompt = 0;
 
 // Shows the prompt for `level`, waits for Enter, Escape or Space typed while
 // it is up, restores the bomb colours, erases the text (above level 1) and

@@ -71,6 +71,15 @@ void DrawLevelNumber(int level) { DrawNumber(level, 2, 290, 36); }
 
 void DrawShieldsLeft(int shields) { DrawNumber(shields, 2, 290, 46); }
 
+void DrawPracticeHeading() {
+  // The level heading and its two digits go under a box of the panel's
+  // colour first.
+  PLANAR_BITMAP* Box = LinearToPlanar(PANEL_BOX);
+  BltPlanarNoTransparent(Box, 254, 36, 0);
+  farfree(Box);
+  DrawOnce(PRACTICE_HEADING, 254, 36, 0);
+}
+
 void gameover() {
   PLANAR_BITMAP* Banner = LinearToPlanar(GAME_OVER);
   // On both pages, so that it shows whichever one is on screen.

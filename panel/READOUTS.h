@@ -29,6 +29,9 @@ void DrawScore(std::int32_t score);
 void DrawKills(int kills);
 void DrawLevelNumber(int level);
 void DrawShieldsLeft(int shields);
+// A practice round's readout in place of the level's: the heading
+// "Practice" over the level heading and number, on the panel's colour.
+void DrawPracticeHeading();
 // Draws GAME OVER at (124, 100) on both pages at their current PageOffset
 // and waits 2500 ms.
 void gameover();

@@ -17,6 +17,7 @@ namespace brelk {
 using dos::getch;
 
 HIGH_SCORE HighScore[kHighScores];
+BOOL ClearKeysBeforeName = FALSE;
 
 namespace {
 
@@ -162,6 +163,9 @@ void NewHighScore(std::int32_t NewScore) {
   BlackOutNewScreen();
   DisplayHighScores();
   FadeIn(500);
+  if (ClearKeysBeforeName)
+    while (TakeWaitingKey()) {
+    }
 
   // The name, typed into the entry's name field with the cursor mark after it.
   const int Row = Slot + kFirstEntryRow;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "vga/DOSAPI.h"
+
 namespace brelk {
 
 // One entry: the player's name (at most 20 characters, Text[20] always NUL)
@@ -36,6 +38,10 @@ void DisplayHighScores();
 // The hall-of-fame screen: the table on a new backdrop, faded in; one key
 // fades it out and returns with the palette black.
 void DisplayHighScoreScreen();
+// TRUE when the name entry follows the results screen: the keys waiting as
+// it opens (a player still typing as the game ended) are thrown away first,
+// so that they do not become the name.
+extern BOOL ClearKeysBeforeName;
 // A score above the tenth entry's is inserted below every entry that is at
 // least as high, and the player types its name on the table's screen.
 void NewHighScore(std::int32_t NewScore);

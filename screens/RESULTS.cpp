@@ -8,6 +8,7 @@
 
 #include "assets/KEYBOARD.h"
 #include "assets/RESULTSART.h"
+#include "core/KEYS.h"
 #include "core/STATS.h"
 #include "core/STATSFILE.h"
 #include "formats/keyboard.h"
@@ -340,7 +341,7 @@ void DiscardWaitingKeys() {
 
 }  // namespace
 
-void ShowResults() {
+int ShowResults() {
   SetMode13h();
   draw_mode13_tiles();
   BlackOutNewScreen();
@@ -361,9 +362,15 @@ void ShowResults() {
     delay(kSettleSliceMs);
   }
   DiscardWaitingKeys();
-  CenterString("Press a key to go on", 24, kFigureColour);
-  GetWholeKey();
+  // Only Enter (a practice round) and Space or Esc (go on) answer: a player
+  // still typing letters lands nowhere, and no bomb carries Space or Enter.
+  CenterString("Enter: practise   Space or Esc: go on", 24, kFigureColour);
+  int Answer;
+  do {
+    Answer = GetWholeKey();
+  } while (Answer != kEnter && Answer != kSpace && Answer != kEscape);
   FadeOut(kFadeMs);
+  return Answer;
 }
 
 }  // namespace brelk

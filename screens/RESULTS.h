@@ -27,9 +27,11 @@ namespace brelk {
 int BarHeight(int Value, int Largest, int Tallest);
 
 // Mode 13h, the star backdrop, the results faded in. Keys waiting when it
-// is called and keys typed in its first half second are thrown away, so a
-// player still typing does not skip it; then one key (a function or cursor
-// key whole) fades it out, and it returns with the DAC black.
-void ShowResults();
+// is called and keys typed in its first moments are thrown away, so a
+// player still typing does not skip it; then it waits for Enter, Space or
+// Esc (other keys, function and cursor keys whole, do nothing), fades out
+// and returns that key's code (13, 32 or 27) with the DAC black. Enter asks
+// for a practice round.
+int ShowResults();
 
 }  // namespace brelk

@@ -228,7 +228,7 @@ TEST_F(ResultsTest, ChartsTheLastGamesScaledToTheLargestWithThisGameMarked) {
   }
 }
 
-TEST_F(ResultsTest, ThrowsAwayKeysOfItsFirstHalfSecondThenEndsOnAKeyFadedOut) {
+TEST_F(ResultsTest, ThrowsAwayKeysOfItsFirstHalfSecondThenEndsOnAnAnswerFadedOut) {
   // Keys at times of their own (ms after the screen is called), typed
   // whether the screen reads them or not.
   const pc::Nanos start = m.now();
@@ -244,16 +244,20 @@ TEST_F(ResultsTest, ThrowsAwayKeysOfItsFirstHalfSecondThenEndsOnAKeyFadedOut) {
   key_at(300, kF10);
   key_at(480, key('k'));
   key_at(499, kLeft);
-  key_at(900, kF10);  // a key after the first half second ends it, whole
+  key_at(800, kF10);  // after the first half second: no answer, taken whole
+  key_at(850, key('a'));
+  key_at(900, kSpace);  // the answer
   pc::Nanos shown_at = 0;
   then([&] {
     shown_at = m.now();
-    EXPECT_TRUE(shows_centred(24, "Press a key to go on", kWhite));
+    EXPECT_TRUE(shows_centred(24, "Enter: practise   Space or Esc: go on", kWhite));
     EXPECT_FALSE(dac_black());
   }, 700);
-  ASSERT_TRUE(play([] { brelk::ShowResults(); }));
+  int answer = 0;
+  ASSERT_TRUE(play([&] { answer = brelk::ShowResults(); }));
+  EXPECT_EQ(answer, 32);
   const double ended_ms = static_cast<double>(m.now() - start) / pc::kNanosPerMilli;
-  EXPECT_GT(ended_ms, 900 + 400) << "ended on the key at 900 ms, then faded out";
+  EXPECT_GT(ended_ms, 900 + 400) << "ended on the Space at 900 ms, then faded out";
   EXPECT_LT(ended_ms, 900 + 600);
   EXPECT_NE(shown_at, 0);
   EXPECT_EQ(m.keyboard().size(), 0u);
@@ -269,6 +273,32 @@ TEST_F(ResultsTest, ThrowsAwayKeysOfItsFirstHalfSecondThenEndsOnAKeyFadedOut) {
   const double second_ms = static_cast<double>(m.now() - again) / pc::kNanosPerMilli;
   EXPECT_LT(second_ms, 530 + 600) << "ended on the key at 530 ms";
   EXPECT_TRUE(dac_black());
+}
+
+// Enter asks for a practice round, Space and Esc go on; letters, digits,
+// Backspace, Tab and function or cursor keys do nothing there.
+TEST_F(ResultsTest, OnlyEnterSpaceAndEscAnswer) {
+  struct Case {
+    KeyStroke answer;
+    int code;
+  };
+  for (const Case& c : {Case{kEnter, 13}, Case{kSpace, 32}, Case{kEsc, 27}}) {
+    SetUp();
+    const pc::Nanos start = m.now();
+    std::vector<pc::Scheduler::Source> keys;
+    int at = 800;
+    for (const KeyStroke k : {key('f'), key('j'), key('1'), kBackspace, kTab, kLeft, kF1, c.answer}) {
+      keys.push_back(m.scheduler().add_source([this, k] { m.keyboard().push(k); }));
+      m.scheduler().schedule(keys.back(), start + at * pc::kNanosPerMilli);
+      at += 100;
+    }
+    int answer = 0;
+    ASSERT_TRUE(play([&] { answer = brelk::ShowResults(); }));
+    EXPECT_EQ(answer, c.code);
+    const double ended_ms = static_cast<double>(m.now() - start) / pc::kNanosPerMilli;
+    EXPECT_GT(ended_ms, 1500 + 400) << "only the answer, the last key, ends it";
+    EXPECT_EQ(m.keyboard().size(), 0u);
+  }
 }
 
 // The screen of a good game and of a poor one, as a player reads them:
