@@ -212,7 +212,10 @@ void DrawFigures() {
   DrawFigure(5, kRight, "Wrong keys", Value);
   std::snprintf(Value, sizeof Value, "%ld", static_cast<long>(Stats.lost));
   DrawFigure(6, kLeft, "Bombs lost", Value);
-  if (Stats.firstlevel == Stats.lastlevel) {
+  if (Stats.firstlevel == 0) {
+    // A practice round: no level of the script.
+    DrawFigure(6, kRight, "Practice", "round");
+  } else if (Stats.firstlevel == Stats.lastlevel) {
     std::snprintf(Value, sizeof Value, "%d", Stats.firstlevel);
     DrawFigure(6, kRight, "Level", Value);
   } else {

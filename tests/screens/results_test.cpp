@@ -85,6 +85,11 @@ TEST_F(ResultsTest, ShowsTheGamesFiguresAligned) {
         "  Accuracy     100%  Time       45.0 s",  //
         "  Hits          100  Wrong keys      0",  //
         "  Bombs lost      0  Level           3"}},
+      {"a practice round", 98, 2, 0, 2700, 0, 0,
+       {"  Chars/minute  131  Words/minute   26",  //
+        "  Accuracy      98%  Time       45.0 s",  //
+        "  Hits           98  Wrong keys      2",  //
+        "  Bombs lost      0  Practice    round"}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
