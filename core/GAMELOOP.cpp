@@ -41,9 +41,10 @@ constexpr char kNoAnswer = 16;  // none of Enter, Space and Escape
 // The last level of what is played: the script's twelfth in a game, the
 // one level of a practice round.
 std::int16_t LastLevel = kLevels;
-// The round's characters, as its caller composed them (PRACTICE.DAT is
-// read back instead wherever it can be).
+// The round's characters, as its caller composed them, and whether they
+// were saved to PRACTICE.DAT, which the round then reads back.
 const char* RoundChars = nullptr;
+BOOL RoundSaved = FALSE;
 
 }  // namespace
 
@@ -69,7 +70,7 @@ void setupgame() {
   // A practice round's history line has no level of the script.
   resetstats(PracticeRound ? 0 : level);
 
-  if (PracticeRound) loadpractice(RoundChars);
+  if (PracticeRound) loadpractice(RoundChars, RoundSaved);
   else loadletters(level);
   for (std::int16_t& slot : erasebomb) slot = 0;
 
@@ -339,7 +340,7 @@ void play() {
 }
 
 void playpractice(const char* Chars, int Cpm) {
-  savepractice(Chars);
+  RoundSaved = savepractice(Chars);
   RoundChars = Chars;
   PracticeRound = TRUE;
   LastLevel = 1;

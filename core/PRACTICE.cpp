@@ -217,22 +217,24 @@ BOOL savepractice(const char* Chars) {
   return Saved;
 }
 
-void loadpractice(const char* Fallback) {
+void loadpractice(const char* Chars, BOOL FromFile) {
   head = newnode();
   head->ch = '/';
   current = head;
   for (NODE*& Level : level_ptr) Level = nullptr;
 
-  fp = dos::fopen(kPracticeFile, "r");
+  // A file the round did not save (a folder or a device by that name, say)
+  // is never read.
+  fp = FromFile ? dos::fopen(kPracticeFile, "r") : NULL;
   // A character of its own: the game's `c` carries over from one game's
   // script to the next and stays the game's.
-  char Read = Fallback[0];
+  char Read = Chars[0];
   for (int i = 0; i < kPracticeReads; ++i) {
     NODE* node = newnode();
     current->next = node;
     current = node;
     if (fp != NULL) dos::fscanf(fp, "%c", &Read);
-    else Read = i < kPracticeLength ? Fallback[i] : '\n';
+    else Read = i < kPracticeLength ? Chars[i] : '\n';
     current->ch = Read;
     if (i == 0) level_ptr[0] = current;
   }

@@ -73,10 +73,10 @@ int recentspeed(const int* Cpm, int Count);
 // folder's lock. FALSE when it could not be saved (the old file stays).
 BOOL savepractice(const char* Chars);
 // The letter list of a round: PRACTICE.DAT read as a level script of one
-// level (99 reads, a short file repeating its last character); where the
-// file cannot be opened, Fallback (98) instead. `current` at the first
-// character, startingkills 0.
-void loadpractice(const char* Fallback);
+// level (99 reads, a short file repeating its last character) when
+// `FromFile` (the round's save succeeded) and it opens; otherwise Chars (98)
+// and a line break. `current` at the first character, startingkills 0.
+void loadpractice(const char* Chars, BOOL FromFile);
 
 // The pace, in characters per minute: set from the recorded speed when the
 // round starts, then the player's own over their last hits.

@@ -137,13 +137,21 @@ TEST_F(PracticeFile, TheRoundReadsItsLettersFromTheFileAsAGameReadsItsScript) {
       {"EditedByThePlayer", nullptr, edited + "\n"},
       {"ShortFileRepeatsItsLastCharacter", "ASDF\n", "ASDF" + std::string(95, '\n')},
       {"NoFileTheComposedCharacters", "", composed + "\n"},
+      {"AFolderByThatNameIsNeverReadTheComposedCharacters", "/", composed + "\n"},
   };
   for (const Case& c : cases) {
-    fs::remove(dir / "PRACTICE.DAT");
+    fs::remove_all(dir / "PRACTICE.DAT");
     if (c.file == nullptr) std::ofstream(dir / "PRACTICE.DAT", std::ios::binary) << edited << "\r\n";
+    else if (std::string(c.file) == "/") fs::create_directory(dir / "PRACTICE.DAT");
     else if (*c.file) std::ofstream(dir / "PRACTICE.DAT", std::ios::binary) << c.file;
+    // What the round's own save says: a folder by that name is not replaced.
+    const bool folder = fs::is_directory(dir / "PRACTICE.DAT");
+    const brelk::BOOL saved = folder ? brelk::savepractice(composed.data()) : TRUE;
+    if (folder) {
+      EXPECT_FALSE(saved) << c.name;
+    }
     const char saved_c = brelk::c;
-    brelk::loadpractice(composed.data());
+    brelk::loadpractice(composed.data(), saved);
     std::string list;
     for (brelk::NODE* n = brelk::head->next; n != nullptr; n = n->next) list += n->ch;
     EXPECT_EQ(list, c.expected) << c.name;
