@@ -262,7 +262,7 @@ int MotionCredit = 0;                  // in 256ths of a frame's step
 // the characters the player types meanwhile, in 256ths.
 long TypedInFall() {
   const long Retraces = kFallRows * (frame_skip + 1) / (v > 1 ? v : 1);
-  return 256L * PracticePace * Retraces * kClocksPerFrame / (60L * kPixelClockHz);
+  return 256L * PracticePace * Retraces * frameclocks() / (60L * kPixelClockHz);
 }
 
 }  // namespace
@@ -303,7 +303,7 @@ void practicehits(int Hits) {
   const long Retraces = HitTimes[HitCount - 1] - HitTimes[0];
   if (Retraces <= 0) return;
   // (hits - 1) over the time between the first and the last, per minute
-  const long Cpm = static_cast<long>((HitCount - 1) * 60LL * kPixelClockHz / (static_cast<long long>(Retraces) * kClocksPerFrame));
+  const long Cpm = static_cast<long>((HitCount - 1) * 60LL * kPixelClockHz / (static_cast<long long>(Retraces) * frameclocks()));
   PracticePace = static_cast<std::int16_t>(std::clamp<long>(Cpm, kSlowestPace, kFastestPace));
 }
 

@@ -37,9 +37,13 @@ extern GAME_STATS Stats;
 // prompt nor once the game is lost. The retrace interrupt counts the time.
 extern BOOL InPlay;
 
-// The playfield's mode: 25.175 MHz pixel clock, 800 x 525 clocks a frame.
+// The playfield's mode: the dot clock its mode set selects (clock 0 of the
+// miscellaneous output register, 25.175 MHz), and the dot clocks of one of
+// its frames as SetModeX programs them (vga/SETMODEX's ModeXParams: the
+// vertical total with its overflow bits; the horizontal total left as the
+// BIOS's mode 13h set it): 800 x 527.
 inline constexpr long kPixelClockHz = 25175000L;
-inline constexpr long kClocksPerFrame = 800L * 525L;
+long frameclocks();
 
 // All counts zero, the levels those of a game starting at `FromLevel`.
 void resetstats(std::int16_t FromLevel);
@@ -54,11 +58,14 @@ void countlevel(std::int16_t Level);
 
 // Retraces since the last flip at which the frame was not ready: a frame
 // loop that stands still (the PC's Pause key holds the program while the
-// retrace interrupt runs on) is no play after a few of them.
+// retrace interrupt runs on) is no play once there are more of them than
+// kStalledPlay.
 extern std::int16_t StalledRetraces;
 inline constexpr std::int16_t kStalledPlay = 6;  // a tenth of a second
-// At every retrace (the retrace interrupt): one more of the time of play
-// while in play and the frame loop goes on.
+// At every retrace (the retrace interrupt), while in play: one more of the
+// time of play. The retraces at which the frame was not ready are held back
+// until the frame loop goes on: a slow frame's (up to kStalledPlay of them)
+// are play, a standstill's (more) are none of it, so a pause adds nothing.
 void countretrace();
 
 // Whether the game had any play (time of play above zero).

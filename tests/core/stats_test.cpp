@@ -102,7 +102,9 @@ TEST_F(CountingTest, APauseOfTenSecondsLosesNothingMovesNoBombAndIsNoPlay) {
   EXPECT_EQ(shields, shields_before);
   EXPECT_EQ(letters[0].active, 5) << "the key that ended the pause destroyed nothing";
   EXPECT_EQ(tally(Stats, 'A').hits + tally(Stats, 'A').wrong, 0);
-  EXPECT_LT(Stats.retraces - retraces, 3 + kStalledPlay + 3) << "the pause is not play";
+  // The frame that waited out the pause counts as a frame: its retraces
+  // and the first of the next (frame_skip + 1 = 3 each), none of the pause.
+  EXPECT_LE(Stats.retraces - retraces, 2 * 3) << "the pause is not play";
   // And the game goes on.
   press_char('a');
   frame(2);
@@ -110,18 +112,67 @@ TEST_F(CountingTest, APauseOfTenSecondsLosesNothingMovesNoBombAndIsNoPlay) {
   EXPECT_GT(score, points);
 }
 
+// The time of play is the virtual time the frames took: the frame's length
+// is the playfield mode's as the game programs the VGA (800 x 527 dot
+// clocks), the time the adapter takes to scan a frame out. Over 300 frames
+// a frame of 525 lines would be 3.4 retraces short.
+TEST_F(CountingTest, PlayTimeIsTheTimeTheFramesTookAndAPauseAddsNone) {
+  EXPECT_EQ(frameclocks(), 800L * 527L);
+  std::vector<pc::Nanos> frame_ends;
+  const pc::Machine::FrameListener listener = m.add_frame_listener([&] { frame_ends.push_back(m.now()); });
+  frame(2);
+  ASSERT_GE(frame_ends.size(), 2u);
+  const pc::Nanos scanned = frame_ends.back() - frame_ends[frame_ends.size() - 2];
+  EXPECT_NEAR(static_cast<double>(scanned), frameclocks() * 1e9 / kPixelClockHz, 1.0) << "the adapter's frame";
+
+  // 300 frames, bombs kept from the ground, then 300 more with a pause of
+  // ten seconds among them.
+  auto play_frames = [&](bool with_pause) {
+    const std::int32_t retraces = Stats.retraces;
+    const pc::Nanos from = m.now();
+    pc::Nanos paused = 0;
+    for (int i = 0; i < 300; ++i) {
+      if (i % 50 == 0) clear_slots();
+      if (with_pause && i == 100) {
+        const pc::Nanos before = m.now();
+        press(pc::PcKey::kPause);
+        press_in(10000, pc::PcKey::kA);
+        frame();
+        paused = m.now() - before;
+        continue;
+      }
+      frame();
+    }
+    struct Run {
+      std::int32_t retraces;
+      pc::Nanos took, paused;
+    };
+    return Run{Stats.retraces - retraces, m.now() - from, paused};
+  };
+  const auto plain = play_frames(false);
+  const auto paused = play_frames(true);
+  const double retrace_ns = frameclocks() * 1e9 / kPixelClockHz;
+  EXPECT_NEAR(plain.retraces * retrace_ns, static_cast<double>(plain.took), 2 * retrace_ns)
+      << "play time against the virtual time of 300 frames";
+  EXPECT_GE(paused.paused, 10 * pc::kNanosPerSecond);
+  EXPECT_NEAR(paused.retraces, plain.retraces, 1) << "the pause added play time";
+  GAME_STATS s{};
+  s.retraces = plain.retraces;
+  EXPECT_NEAR(playtenths(&s), static_cast<double>(plain.took) / (pc::kNanosPerSecond / 10), 1);
+}
+
 TEST(StatsFigures, PerMinuteAndAccuracyAreRoundedFromTheCounts) {
   GAME_STATS s{};
   EXPECT_FALSE(hadplay(&s));
   EXPECT_EQ(charsperminute(&s), 0);
-  // 3596 retraces of the 59.94 Hz mode are 59.99 s.
-  s.retraces = 3596;
+  // 3583 retraces of the 59.71 Hz mode are 60.003 s.
+  s.retraces = 3583;
   s.hits = 120;
   EXPECT_TRUE(hadplay(&s));
   EXPECT_EQ(playtenths(&s), 600);
   EXPECT_EQ(charsperminute(&s), 120);
   EXPECT_EQ(wordsperminute(&s), 24);
-  s.hits = 37;  // 37.004 a minute, 7.4 words
+  s.hits = 37;  // 36.998 a minute, 7.4 words
   EXPECT_EQ(charsperminute(&s), 37);
   EXPECT_EQ(wordsperminute(&s), 7);
   struct Case {
@@ -140,7 +191,7 @@ GAME_STATS some_game() {
   s.hits = 14;
   s.wrong = 4;
   s.lost = 1;
-  s.retraces = 1474;  // 24.6 s
+  s.retraces = 1469;  // 24.601 s
   s.firstlevel = 2;
   s.lastlevel = 3;
   return s;
@@ -182,7 +233,7 @@ struct StatsFileTest : game_test::GameFixture {
     resetstats(1);
     Stats.hits = hits;
     Stats.keys[static_cast<unsigned char>('F')].hits = hits;
-    Stats.retraces = 3596;  // a minute: cpm = hits
+    Stats.retraces = 3583;  // a minute: cpm = hits
   }
   std::vector<int> recent() { return std::vector<int>(RecentCpm, RecentCpm + RecentGames); }
 };

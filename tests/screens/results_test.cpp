@@ -73,21 +73,23 @@ TEST_F(ResultsTest, ShowsTheGamesFiguresAligned) {
     std::vector<std::string> rows;  // rows 3..6 as the player reads them
   };
   const Case cases[] = {
-      // 6000 retraces are 100.1 s: 345 hits make 206.8 a minute, 41.4 words.
+      // 6000 retraces of 800 x 527 clocks are 100.48 s: 345 hits make 206.0
+      // a minute, 41.2 words.
       {"a game over levels 2 to 5", 345, 12, 3, 6000, 2, 5,
-       {"  Chars/minute  207  Words/minute   41",  //
+       {"  Chars/minute  206  Words/minute   41",  //
         "  Accuracy      97%  Time         1:40",  //
         "  Hits          345  Wrong keys     12",  //
         "  Bombs lost      3  Levels        2-5"}},
-      // 2700 retraces are 45.04 s: 133.2 a minute, 26.6 words.
+      // 2700 retraces are 45.22 s: 132.7 a minute, 26.6 words.
       {"a short game on one level", 100, 0, 0, 2700, 3, 3,
        {"  Chars/minute  133  Words/minute   27",  //
-        "  Accuracy     100%  Time       45.0 s",  //
+        "  Accuracy     100%  Time       45.2 s",  //
         "  Hits          100  Wrong keys      0",  //
         "  Bombs lost      0  Level           3"}},
+      // 98 hits in the same 45.22 s: 130.0 a minute.
       {"a practice round", 98, 2, 0, 2700, 0, 0,
-       {"  Chars/minute  131  Words/minute   26",  //
-        "  Accuracy      98%  Time       45.0 s",  //
+       {"  Chars/minute  130  Words/minute   26",  //
+        "  Accuracy      98%  Time       45.2 s",  //
         "  Hits           98  Wrong keys      2",  //
         "  Bombs lost      0  Practice    round"}},
   };
@@ -343,7 +345,7 @@ TEST_F(ResultsTest, PicturesOfAGoodAndAPoorGameShowTheirFigures) {
     });
   };
   // A good game: levels 1-4, the home row and the top row, hardly a miss.
-  // 812 hits in 12000 retraces (200.2 s): 243.4 a minute.
+  // 812 hits in 12000 retraces (200.96 s, shown 3:21): 242.4 a minute.
   brelk::resetstats(1);
   for (char c : std::string("ASDFGHJKL;QWERTYUIOP")) tally(c, 40, c == 'P' ? 2 : 0, 0);
   tally(':', 12, 1, 0);
@@ -351,33 +353,33 @@ TEST_F(ResultsTest, PicturesOfAGoodAndAPoorGameShowTheirFigures) {
   brelk::Stats.retraces = 60 * 60 * 3 + 1200;
   brelk::Stats.lastlevel = 4;
   recent({120, 135, 128, 150, 142, 160, 171, 165, 180, brelk::charsperminute(&brelk::Stats)});
-  look_at({{"  Chars/minute  243  Words/minute   49",  //
-            "  Accuracy     100%  Time         3:20",  //
+  look_at({{"  Chars/minute  242  Words/minute   48",  //
+            "  Accuracy     100%  Time         3:21",  //
             "  Hits          812  Wrong keys      4",  //
             "  Bombs lost      1  Levels        1-4"},
            {" Q   95%  1 lost", " P   95%", " ;:  98%"},
            "ASDFGHJKL;:QWERTYUIOP",
            "ZXCVBNM1!`~\\|",
            kKeyGreen,
-           "This game: 243"},
+           "This game: 242"},
           "results-good.ppm");
   // A poor game: level 8 only, many wrong keys and bombs lost. 69 hits in
-  // 2280 retraces (38.04 s): 108.8 a minute.
+  // 2280 retraces (38.18 s): 108.4 a minute.
   brelk::resetstats(8);
   const char* keys = "ZXCVM,./";
   for (int i = 0; keys[i] != '\0'; ++i) tally(keys[i], 12 - i, i, i / 2);
   tally('?', 1, 3, 2);
   brelk::Stats.retraces = 60 * 38;
   recent({60, 72, brelk::charsperminute(&brelk::Stats)});
-  look_at({{"  Chars/minute  109  Words/minute   22",  //
-            "  Accuracy      69%  Time       38.0 s",  //
+  look_at({{"  Chars/minute  108  Words/minute   22",  //
+            "  Accuracy      69%  Time       38.2 s",  //
             "  Hits           69  Wrong keys     31",  //
             "  Bombs lost     14  Level           8"},
            {" /?  29%  5 lost", " .>  40%  3 lost", " ,<  50%  2 lost"},
            "/?.>,<",
            "ASDFQWERTYB1!`~\\|",
            kKeyRed,
-           "This game: 109"},
+           "This game: 108"},
           "results-bad.ppm");
 }
 }  // namespace
