@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -389,6 +390,51 @@ TEST_F(StatsFileTest, AFileThatCannotBeReadIsLeftAloneAndNoLinkIsWrittenThrough)
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "STATS.CSV")));
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "STATS.TMP")));
   fs::remove(outside);
+}
+
+// A read error while reading the old history, in the first pass or while it
+// is copied: the save ends, the file stays as it was, no line is written
+// and the caller is told. (/proc/self/mem reads as an I/O error at its
+// start: a link to it stands for a file the disk cannot read.)
+TEST_F(StatsFileTest, AReadErrorEndsTheSaveAndKeepsTheOldFile) {
+  const std::string history = std::string(kStatsHeading) + "\r\n" + game_line(10) + "\r\n" + game_line(20) + "\r\n";
+  struct Case {
+    const char* what;
+    bool during_copy;  // the first pass reads the file well, the copy does not
+  };
+  for (const Case c : {Case{"the first pass", false}, Case{"the copy", true}}) {
+    SCOPED_TRACE(c.what);
+    fs::remove(dir / "STATS.CSV");
+    if (c.during_copy) write(history);
+    else fs::create_symlink("/proc/self/mem", dir / "STATS.CSV");
+    // Once the save has made its temporary file (after the first pass,
+    // before the copy), the file becomes one that cannot be read.
+    pc::Scheduler::Source watch;
+    bool swapped = false;
+    std::function<void()> look = [&] {
+      if (c.during_copy && !swapped && fs::exists(fs::symlink_status(dir / "STATS.TMP"))) {
+        fs::remove(dir / "STATS.CSV");
+        fs::create_symlink("/proc/self/mem", dir / "STATS.CSV");
+        swapped = true;
+      }
+      m.scheduler().schedule(watch, m.now() + pc::kNanosPerMicro);
+    };
+    watch = m.scheduler().add_source([&] { look(); });
+    m.scheduler().schedule(watch, m.now() + pc::kNanosPerMicro);
+    a_game(30);
+    EXPECT_FALSE(SaveStats(1)) << "the line was not kept";
+    EXPECT_EQ(swapped, c.during_copy);
+    EXPECT_EQ(fs::read_symlink(dir / "STATS.CSV"), "/proc/self/mem") << "the file stays as it was";
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "STATS.TMP")));
+    EXPECT_EQ(recent(), c.during_copy ? (std::vector<int>{10, 20, 30}) : std::vector<int>{30});
+  }
+  // And a file read well keeps the line.
+  fs::remove(dir / "STATS.CSV");
+  write(history);
+  a_game(40);
+  EXPECT_TRUE(SaveStats(1));
+  EXPECT_EQ(file(), history + file().substr(history.size()));
+  EXPECT_EQ(recent(), (std::vector<int>{10, 20, 40}));
 }
 
 }  // namespace
