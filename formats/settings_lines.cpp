@@ -200,29 +200,49 @@ bool save_settings_text(const char* old_text, std::size_t old_length, const Sett
     any_appended = any_appended || append[s];
   }
 
+  // New lines go at the end, or before the line holding a Ctrl+Z (the
+  // game reads nothing after it), which stays whole.
+  const std::size_t readable_end = lines.readable_end();
+  std::size_t insert_at = readable_end;
+  if (readable_end < old_length) {
+    while (insert_at > 0 && old_text[insert_at - 1] != '\n') --insert_at;
+  }
   Output o{out, out_size};
   char setting_line[32];
-  const std::size_t readable_end = lines.readable_end();
-  LineReader copy(old_text, old_length);
   std::size_t copied = 0;
-  for (RawLine raw; copy.next(raw);) {
-    for (int s = 0; s < kSettingCount; ++s) {
-      if (replace_at[s] != raw.start) continue;
-      o.put(old_text + copied, raw.start - copied);
-      o.put(setting_line, write_setting_line(s, now.value[s], setting_line, sizeof setting_line));
-      copied = raw.text_end;  // its line end stays
-    }
-  }
-  o.put(old_text + copied, readable_end - copied);
-  if (any_appended) {
+  auto copy_to = [&](std::size_t to) {
+    o.put(old_text + copied, to - copied);
+    copied = to;
+  };
+  bool inserted = false;
+  auto insert_new_lines = [&] {
+    inserted = true;
+    if (!any_appended) return;
     if (o.used > 0 && !o.full && out[o.used - 1] != '\n') o.put(line_end, std::strlen(line_end));
     for (int s = 0; s < kSettingCount; ++s) {
       if (!append[s]) continue;
       o.put(setting_line, write_setting_line(s, now.value[s], setting_line, sizeof setting_line));
       o.put(line_end, std::strlen(line_end));
     }
+  };
+  LineReader copy(old_text, old_length);
+  for (RawLine raw; copy.next(raw);) {
+    if (raw.start == insert_at) {
+      copy_to(insert_at);
+      insert_new_lines();
+    }
+    for (int s = 0; s < kSettingCount; ++s) {
+      if (replace_at[s] != raw.start) continue;
+      copy_to(raw.start);
+      o.put(setting_line, write_setting_line(s, now.value[s], setting_line, sizeof setting_line));
+      copied = raw.text_end;  // its line end (or its Ctrl+Z) stays
+    }
   }
-  o.put(old_text + readable_end, old_length - readable_end);  // from a Ctrl+Z on, as it was
+  if (!inserted) {
+    copy_to(insert_at);
+    insert_new_lines();
+  }
+  copy_to(old_length);
   if (o.full || o.used > kSettingsFileLimit) return false;
   out_length = o.used;
   return true;

@@ -80,9 +80,9 @@ SettingValues load_settings_text(const char* text, std::size_t length, SettingVa
 // line end. A setting given by no line the game takes is left as it is
 // when it is at its initial value (a line the game did not take, such as
 // "sound=OFF", stays as the player wrote it); otherwise its line is added,
-// as it is for a setting the file does not name at all, before a Ctrl+Z and
-// with the file's line end (CR LF in a file without one). The new file
-// reads back as `now`.
+// as it is for a setting the file does not name at all: at the end, or
+// before the line that holds a Ctrl+Z, with the file's line end (CR LF in a
+// file without one). The new file reads back as `now`.
 bool save_settings_text(const char* old_text, std::size_t old_length, const SettingValues& now, char* out,
                         std::size_t out_size, std::size_t& out_length);
 

@@ -344,6 +344,9 @@ TEST_F(SetupTest, SaveKeepsEveryLineItDoesNotOwn) {
        }},
       {"what follows a Ctrl+Z is kept, the new lines go before it", "sound=off\r\n\x1Agame_speed=slow\r\n",
        "sound=off\r\ngame_speed=medium\r\nsprite_speed=slow\r\nresults_screen=on\r\n\x1Agame_speed=slow\r\n"},
+      {"the new lines go before the line that holds a Ctrl+Z, which stays whole",
+       "sound=off\r\n# end\x1Agame_speed=slow\r\n",
+       "sound=off\r\ngame_speed=medium\r\nsprite_speed=slow\r\nresults_screen=on\r\n# end\x1Agame_speed=slow\r\n"},
       {"a file larger than the game keeps is not replaced", too_large, too_large, [] { brelk::SoundOn = FALSE; },
        false},
   };
