@@ -131,14 +131,6 @@ BOOL WriteSettingsFile() {
   return FinishSave(File, Written, kSettingsTempFile, kSettingsFile);
 }
 
-BOOL WriteSettings() {
-  if (frame_skip < 0 || frame_skip > 3) return FALSE;
-  const BOOL Locked = dos::lock_directory() == 0;
-  const BOOL Written = WriteSettingsFile();
-  if (Locked) dos::unlock_directory();
-  return Written;
-}
-
 }  // namespace
 
 // ---- Setup menu ----
@@ -280,6 +272,14 @@ void ChooseSound() {
 }
 
 // ---- The settings store ----
+
+BOOL WriteSettings() {
+  if (frame_skip < 0 || frame_skip > 3) return FALSE;
+  const BOOL Locked = dos::lock_directory() == 0;
+  const BOOL Written = WriteSettingsFile();
+  if (Locked) dos::unlock_directory();
+  return Written;
+}
 
 void SaveSettings() {
   // Said on the setup screen, between its items and its last line.

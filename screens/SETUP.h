@@ -36,6 +36,9 @@ void ChooseSound();
 // draws a new backdrop. A file larger than the game keeps, or one that
 // cannot be read whole, is not replaced.
 void SaveSettings();
+// Saves the settings as SaveSettings does, without a word on the screen:
+// TRUE when the file was saved.
+BOOL WriteSettings();
 // Reads "SETTINGS.DAT" back, once at start-up. A missing file, an unknown
 // name or a value out of range leaves that setting as it is, silently.
 void LoadSettings();
