@@ -11,12 +11,6 @@ ColourSet colours_of(const std::uint8_t* row, std::size_t width) {
   return set;
 }
 
-std::vector<bool> changed_rows(const pc::Picture& shown, const pc::Picture& next) {
-  std::vector<bool> changed;
-  find_changed_rows(shown, next, changed);
-  return changed;
-}
-
 bool find_changed_rows(const pc::Picture& shown, const pc::Picture& next, std::vector<bool>& changed,
                        const std::vector<ColourSet>* shown_colours) {
   const auto rows = static_cast<std::size_t>(std::max(next.height, 0));

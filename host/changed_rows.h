@@ -27,11 +27,9 @@ struct ColourSet {
 // The entries used by `width` pixels from `row`.
 ColourSet colours_of(const std::uint8_t* row, std::size_t width);
 
-// The rows of `next` that look different from `shown`. All rows when the
-// sizes differ.
-std::vector<bool> changed_rows(const pc::Picture& shown, const pc::Picture& next);
-// The same into `changed` (resized to the picture's rows); returns whether
-// any row changed. `shown_colours`, if given, holds the entries each row of
+// The rows of `next` that look different from `shown`, into `changed`
+// (resized to the picture's rows; all rows when the sizes differ); returns
+// whether any row changed. `shown_colours`, if given, holds the entries each row of
 // `shown` uses (one set a row), so that a palette change costs a test per
 // row instead of a look at every pixel. Pixels of the same version
 // (Picture::pixel_version) are not compared.

@@ -90,113 +90,151 @@ std::string utf8(char32_t cp) {
   return s;
 }
 
-}  // namespace
+const std::string& too_many_events() {
+  static const std::string text = "more than " + std::to_string(kMaxScriptEvents) +
+                                  " key presses and shots (the most a key script may have)";
+  return text;
+}
 
-ParsedScript parse_key_script(std::string_view text) {
-  KeyScript script;
-  pc::Nanos last = 0;  // the previous line's last event
-  int line_number = 0;
-  auto fail = [&line_number](std::string message) { return ParsedScript{std::nullopt, line_number, std::move(message)}; };
+// A script read line by line: each step returns an empty string or the
+// problem of the line it reads.
+class ScriptParser {
+ public:
+  ParsedScript parse(std::string_view text);
 
-  // A script's events, no more than a script may have.
-  auto add = [&script](ScriptEvent event) {
-    if (script.events.size() >= kMaxScriptEvents) return false;
-    script.events.push_back(std::move(event));
-    return true;
-  };
-  const std::string too_many_events = "more than " + std::to_string(kMaxScriptEvents) +
-                                      " key presses and shots (the most a key script may have)";
+ private:
+  std::string read_line(std::string_view line);
+  std::string read_time(std::string_view word, pc::Nanos& at) const;
+  std::string read_key(pc::Nanos at, std::string_view rest);
+  std::string read_typed(pc::Nanos at, std::string_view rest);
+  std::string read_shot(pc::Nanos at, std::string_view rest);
+  std::string read_rtc(pc::Nanos at, std::string_view rest);
+  // Adds an event of the line, no more than a script may have.
+  bool add(ScriptEvent event);
 
+  KeyScript script_;
+  pc::Nanos last_ = 0;  // the previous line's last event
+  int line_number_ = 0;
+};
+
+ParsedScript ScriptParser::parse(std::string_view text) {
   if (text.size() > kMaxScriptBytes) return ParsedScript{std::nullopt, 0, too_large()};
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte order mark
   while (!text.empty()) {
-    if (++line_number > kMaxScriptLines) return ParsedScript{std::nullopt, 0, too_many_lines()};
+    if (++line_number_ > kMaxScriptLines) return ParsedScript{std::nullopt, 0, too_many_lines()};
     const std::size_t newline = text.find('\n');
     std::string_view line = text.substr(0, newline);
     text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // CR LF
-    // Trailing blanks stay: a `type` line types them.
-    line = trim_front(line);
-    if (line.empty() || line.front() == '#') continue;
-
-    // TIME
-    const std::string_view time_word = take_word(line);
-    const bool relative = time_word.front() == '+';
-    const std::string_view digits = relative ? time_word.substr(1) : time_word;
-    std::int64_t ms = -1;
-    const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), ms);
-    if (digits.empty() || digits.front() == '-' || r.ec != std::errc() || r.ptr != digits.data() + digits.size() ||
-        ms < 0 || ms > kMaxTimeMs) {
-      return fail("bad time " + in_quotes(time_word) + " (milliseconds, or +milliseconds after the previous line)");
-    }
-    const pc::Nanos at = (relative ? last : 0) + ms * pc::kNanosPerMilli;
-    if (at < last) {
-      return fail("time " + in_quotes(time_word) + " goes back before the previous line's " +
-                  std::to_string(last / pc::kNanosPerMilli) + " ms");
-    }
-    if (at / pc::kNanosPerMilli > kMaxTimeMs) return fail("time " + in_quotes(time_word) + " is too late");
-
-    // ACTION
-    line = trim_front(line);
-    if (line.empty()) return fail("no action after the time");
-    const std::string_view action = take_word(line);
-    if (action == "key") {
-      line = trim(line);
-      const std::string_view name = take_word(line);
-      if (name.empty()) return fail("key needs a key name");
-      if (!only_comment(line)) return fail("unexpected " + in_quotes(trim(line)) + " after the key name");
-      std::string error;
-      const auto key = parse_key_name(name, error);
-      if (!key) return fail(error);
-      if (!add(ScriptEvent{ScriptEvent::Kind::kKey, at, key->key, key->mods, {}, line_number})) {
-        return fail(too_many_events);
-      }
-      last = at;
-    } else if (action == "type") {
-      // The rest of the line after one blank, as it is, to its end.
-      std::string_view typed = line.empty() ? line : line.substr(1);
-      if (typed.empty()) return fail("type needs text");
-      pc::Nanos t = at;
-      while (!typed.empty()) {
-        const auto cp = next_utf8(typed);
-        if (!cp) return fail("type text is not valid UTF-8");
-        const auto key = *cp < 0x80 ? pc::key_for_char(*cp) : std::nullopt;
-        if (!key) return fail("cannot type " + in_quotes(utf8(*cp)) + ": not a key of the US keyboard");
-        pc::Modifiers mods;
-        mods.shift = key->shift;
-        if (!add(ScriptEvent{ScriptEvent::Kind::kKey, t, key->key, mods, {}, line_number})) {
-          return fail(too_many_events);
-        }
-        last = t;
-        t += kTypeIntervalNs;
-      }
-    } else if (action == "shot") {
-      line = trim(line);
-      const std::string_view file = take_word(line);
-      if (file.empty()) return fail("shot needs a file name");
-      if (!only_comment(line)) return fail("unexpected " + in_quotes(trim(line)) + " after the file name");
-      ScriptEvent shot;
-      shot.kind = ScriptEvent::Kind::kShot;
-      shot.at = at;
-      shot.shot = std::string(file);
-      shot.line = line_number;
-      if (!add(std::move(shot))) return fail(too_many_events);
-      last = at;
-    } else if (action == "rtc") {
-      line = trim(line);
-      if (line.size() < 19) return fail("rtc wants YYYY-MM-DD HH:MM:SS");
-      const auto dt = parse_date_time(line.substr(0, 19));
-      if (!dt) return fail("rtc wants YYYY-MM-DD HH:MM:SS (a date of 1980 to 2099), not " + in_quotes(line.substr(0, 19)));
-      if (!only_comment(line.substr(19))) return fail("unexpected " + in_quotes(trim(line.substr(19))) + " after the date");
-      if (at != 0) return fail("rtc sets the clock at power-on: its time must be 0");
-      if (script.rtc) return fail("rtc given twice");
-      script.rtc = dt;
-    } else {
-      return fail("unknown action " + in_quotes(action) + " (key, type, shot or rtc)");
+    if (std::string error = read_line(line); !error.empty()) {
+      return ParsedScript{std::nullopt, line_number_, std::move(error)};
     }
   }
-  return ParsedScript{std::move(script), 0, {}};
+  return ParsedScript{std::move(script_), 0, {}};
 }
+
+// A line: blank, a comment, or TIME ACTION.
+std::string ScriptParser::read_line(std::string_view line) {
+  // Trailing blanks stay: a `type` line types them.
+  line = trim_front(line);
+  if (line.empty() || line.front() == '#') return {};
+  pc::Nanos at = 0;
+  if (std::string error = read_time(take_word(line), at); !error.empty()) return error;
+  line = trim_front(line);
+  if (line.empty()) return "no action after the time";
+  const std::string_view action = take_word(line);
+  if (action == "key") return read_key(at, line);
+  if (action == "type") return read_typed(at, line);
+  if (action == "shot") return read_shot(at, line);
+  if (action == "rtc") return read_rtc(at, line);
+  return "unknown action " + in_quotes(action) + " (key, type, shot or rtc)";
+}
+
+// TIME: milliseconds since power-on, or +milliseconds after the previous line.
+std::string ScriptParser::read_time(std::string_view word, pc::Nanos& at) const {
+  const bool relative = word.front() == '+';
+  const std::string_view digits = relative ? word.substr(1) : word;
+  std::int64_t ms = -1;
+  const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), ms);
+  if (digits.empty() || digits.front() == '-' || r.ec != std::errc() || r.ptr != digits.data() + digits.size() ||
+      ms < 0 || ms > kMaxTimeMs) {
+    return "bad time " + in_quotes(word) + " (milliseconds, or +milliseconds after the previous line)";
+  }
+  at = (relative ? last_ : 0) + ms * pc::kNanosPerMilli;
+  if (at < last_) {
+    return "time " + in_quotes(word) + " goes back before the previous line's " +
+           std::to_string(last_ / pc::kNanosPerMilli) + " ms";
+  }
+  if (at / pc::kNanosPerMilli > kMaxTimeMs) return "time " + in_quotes(word) + " is too late";
+  return {};
+}
+
+std::string ScriptParser::read_key(pc::Nanos at, std::string_view rest) {
+  rest = trim(rest);
+  const std::string_view name = take_word(rest);
+  if (name.empty()) return "key needs a key name";
+  if (!only_comment(rest)) return "unexpected " + in_quotes(trim(rest)) + " after the key name";
+  std::string error;
+  const auto key = parse_key_name(name, error);
+  if (!key) return error;
+  if (!add(ScriptEvent{ScriptEvent::Kind::kKey, at, key->key, key->mods, {}, line_number_})) return too_many_events();
+  last_ = at;
+  return {};
+}
+
+std::string ScriptParser::read_typed(pc::Nanos at, std::string_view rest) {
+  // The rest of the line after one blank, as it is, to its end.
+  std::string_view typed = rest.empty() ? rest : rest.substr(1);
+  if (typed.empty()) return "type needs text";
+  for (pc::Nanos t = at; !typed.empty(); t += kTypeIntervalNs) {
+    const auto cp = next_utf8(typed);
+    if (!cp) return "type text is not valid UTF-8";
+    const auto key = *cp < 0x80 ? pc::key_for_char(*cp) : std::nullopt;
+    if (!key) return "cannot type " + in_quotes(utf8(*cp)) + ": not a key of the US keyboard";
+    pc::Modifiers mods;
+    mods.shift = key->shift;
+    if (!add(ScriptEvent{ScriptEvent::Kind::kKey, t, key->key, mods, {}, line_number_})) return too_many_events();
+    last_ = t;
+  }
+  return {};
+}
+
+std::string ScriptParser::read_shot(pc::Nanos at, std::string_view rest) {
+  rest = trim(rest);
+  const std::string_view file = take_word(rest);
+  if (file.empty()) return "shot needs a file name";
+  if (!only_comment(rest)) return "unexpected " + in_quotes(trim(rest)) + " after the file name";
+  ScriptEvent shot;
+  shot.kind = ScriptEvent::Kind::kShot;
+  shot.at = at;
+  shot.shot = std::string(file);
+  shot.line = line_number_;
+  if (!add(std::move(shot))) return too_many_events();
+  last_ = at;
+  return {};
+}
+
+std::string ScriptParser::read_rtc(pc::Nanos at, std::string_view rest) {
+  rest = trim(rest);
+  if (rest.size() < 19) return "rtc wants YYYY-MM-DD HH:MM:SS";
+  const auto dt = parse_date_time(rest.substr(0, 19));
+  if (!dt) return "rtc wants YYYY-MM-DD HH:MM:SS (a date of 1980 to 2099), not " + in_quotes(rest.substr(0, 19));
+  if (!only_comment(rest.substr(19))) return "unexpected " + in_quotes(trim(rest.substr(19))) + " after the date";
+  if (at != 0) return "rtc sets the clock at power-on: its time must be 0";
+  if (script_.rtc) return "rtc given twice";
+  script_.rtc = dt;
+  return {};
+}
+
+bool ScriptParser::add(ScriptEvent event) {
+  if (script_.events.size() >= kMaxScriptEvents) return false;
+  script_.events.push_back(std::move(event));
+  return true;
+}
+
+}  // namespace
+
+ParsedScript parse_key_script(std::string_view text) { return ScriptParser().parse(text); }
 
 ParsedScript load_key_script(const std::filesystem::path& path) {
   std::error_code ec;

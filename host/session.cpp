@@ -161,52 +161,45 @@ std::string Session::write_audio(pc::Nanos end) {
   return wav.finish();
 }
 
-int Session::run(int (*entry)()) {
-  pc::MachineScope scope(*machine_);
-
-  // The files the run writes are created first, so that one that cannot be
-  // written is reported before the program starts, with the exit code of a
-  // file that could not be written (as at the end of the run).
+// The files the run writes are created first, so that one that cannot be
+// written is reported before the program starts, with the exit code of a
+// file that could not be written (as at the end of the run); false if one
+// cannot.
+bool Session::create_outputs() {
   if (settings_.audio) {
     WavWriter probe;
     std::string e = probe.open(*settings_.audio, SquareWave::kDefaultSampleRate);
     if (e.empty()) e = probe.finish();
     if (!e.empty()) {
       err_ << kPrefix << "cannot create the sound file " << printable(settings_.audio->string()) << ": " << e << "\n";
-      return kExitHostError;
+      return false;
     }
   }
-
-  next_event_ = 0;
-  next_shot_ = 0;
   if (settings_.frame_trace) {
     trace_.open(*settings_.frame_trace, std::ios::binary | std::ios::trunc);
     if (!trace_) {
       err_ << kPrefix << "cannot create the frame trace " << printable(settings_.frame_trace->string()) << "\n";
-      return kExitHostError;
+      return false;
     }
   }
+  return true;
+}
+
+// The frames followed (for the trace and the shots), the script's first
+// event and the time limit scheduled.
+void Session::start_events() {
+  next_event_ = 0;
+  next_shot_ = 0;
   if (trace_.is_open() || next_shot_at() != pc::kNever) {
     frame_listener_ = machine_->add_frame_listener([this] { frame_ended(); });
   }
   schedule_next_script_event();
   if (settings_.stop_after != pc::kNever) machine_->scheduler().schedule(stop_source_, settings_.stop_after);
+}
 
-  int exit_code = 0;
-  try {
-    try {
-      const int returned = entry();
-      // Returning from the entry is leaving through exit(): exit functions
-      // run and files are flushed and closed.
-      machine_->terminate(returned, true);
-    } catch (const pc::ProgramTerminated& terminated) {
-      exit_code = terminated.exit_code;
-    }
-  } catch (const SessionStopped& stopped) {
-    machine_->dos().discard_all_files();
-    err_ << kPrefix << stopped.message << "\n";
-    exit_code = stopped.exit_code;
-  }
+// After the program: the events stopped, the trace completed, the text
+// screen printed and the sound saved; the exit code for the process.
+int Session::finish(int exit_code) {
   machine_->scheduler().cancel(script_source_);
   machine_->scheduler().cancel(stop_source_);
   frame_listener_.reset();
@@ -230,6 +223,30 @@ int Session::run(int (*entry)()) {
   }
   err_.flush();
   return exit_code;
+}
+
+int Session::run(int (*entry)()) {
+  pc::MachineScope scope(*machine_);
+  if (!create_outputs()) return kExitHostError;
+  start_events();
+
+  // The only catch of the browser build (the header says why).
+  int exit_code = 0;
+  try {
+    try {
+      const int returned = entry();
+      // Returning from the entry is leaving through exit(): exit functions
+      // run and files are flushed and closed.
+      machine_->terminate(returned, true);
+    } catch (const pc::ProgramTerminated& terminated) {
+      exit_code = terminated.exit_code;
+    }
+  } catch (const SessionStopped& stopped) {
+    machine_->dos().discard_all_files();
+    err_ << kPrefix << stopped.message << "\n";
+    exit_code = stopped.exit_code;
+  }
+  return finish(exit_code);
 }
 
 std::string session_settings_for(const Options& options, SessionSettings& settings) {

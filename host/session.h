@@ -111,6 +111,11 @@ class Session {
   static std::uint64_t picture_hash(const pc::Picture& picture);
 
  private:
+  // The steps of run().
+  bool create_outputs();
+  void start_events();
+  int finish(int exit_code);
+
   void frame_ended();
   pc::Nanos next_shot_at();
   void fire_script_events();

@@ -32,6 +32,8 @@
 
 namespace host::window {
 
+inline constexpr const char* kWindowTitle = "BRELK ATTACK";
+
 class WindowRun : private FramePresenter {
  public:
   using Clock = std::chrono::steady_clock;

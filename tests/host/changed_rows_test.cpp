@@ -2,28 +2,54 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
 
-TEST(ChangedRows, PixelsAndColoursInUse) {
-  pc::Picture a;
-  a.width = 4;
-  a.height = 3;
-  a.pixels = {1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 7};
-  a.palette[7] = 0x123456;
-  pc::Picture b = a;
-  EXPECT_EQ(host::changed_rows(a, b), (std::vector<bool>{false, false, false}));
-  b.pixels[5] = 9;  // row 1
-  EXPECT_EQ(host::changed_rows(a, b), (std::vector<bool>{false, true, false}));
-  b = a;
-  b.palette[7] = 0x654321;  // only row 2 uses entry 7
-  b.palette[200] = 0xFFFFFF;  // used nowhere
-  EXPECT_EQ(host::changed_rows(a, b), (std::vector<bool>{false, false, true}));
-  b = a;
-  b.width = 2;
-  b.height = 6;
-  EXPECT_EQ(host::changed_rows(a, b), std::vector<bool>(6, true));
+// The rows a picture changes, found over the whole picture (no row's
+// entries given) and with each row's entries given.
+TEST(FindChangedRows, PixelsAndColoursInUse) {
+  auto changed = [](const pc::Picture& shown, const pc::Picture& next, bool with_sets) {
+    std::vector<host::ColourSet> sets;
+    const auto width = static_cast<std::size_t>(shown.width);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(shown.height); ++y) {
+      sets.push_back(host::colours_of(shown.pixels.data() + y * width, width));
+    }
+    std::vector<bool> rows;
+    const bool any = host::find_changed_rows(shown, next, rows, with_sets ? &sets : nullptr);
+    EXPECT_EQ(any, std::find(rows.begin(), rows.end(), true) != rows.end());
+    return rows;
+  };
+  for (const bool with_sets : {false, true}) {
+    SCOPED_TRACE(with_sets ? "with each row's entries" : "looking at every pixel");
+    pc::Picture a;
+    a.width = 4;
+    a.height = 3;
+    a.pixels = {1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 7};
+    a.palette[7] = 0x123456;
+    pc::Picture b = a;
+    EXPECT_EQ(changed(a, b, with_sets), (std::vector<bool>{false, false, false}));
+    b.pixels[5] = 9;  // row 1
+    EXPECT_EQ(changed(a, b, with_sets), (std::vector<bool>{false, true, false}));
+    b.palette[7] = 0x654321;  // and row 2, the only one using entry 7
+    EXPECT_EQ(changed(a, b, with_sets), (std::vector<bool>{false, true, true}));
+    b = a;
+    b.palette[7] = 0x654321;    // only row 2 uses entry 7
+    b.palette[200] = 0xFFFFFF;  // used nowhere
+    EXPECT_EQ(changed(a, b, with_sets), (std::vector<bool>{false, false, true}));
+    // Pixels of one version are the same pixels: they are not compared.
+    b = a;
+    a.pixel_version = b.pixel_version = 5;
+    b.pixels[0] = 9;
+    EXPECT_EQ(changed(a, b, with_sets), (std::vector<bool>{false, false, false}));
+    b.palette[3] = 0x0000FF;  // their colours still are
+    EXPECT_EQ(changed(a, b, with_sets), (std::vector<bool>{false, false, true}));
+    b = a;
+    b.width = 2;
+    b.height = 6;
+    EXPECT_EQ(changed(a, b, with_sets), std::vector<bool>(6, true));
+  }
 }
 
 // Pictures taken one after another: the rows each gives follow what the
