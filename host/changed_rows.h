@@ -48,6 +48,8 @@ class ShownPicture {
   const std::vector<bool>& rows() const { return rows_; }
   // Whether the last picture taken is to be drawn whole.
   bool whole() const { return whole_; }
+  // The picture shown (the last one taken), if one was taken.
+  const pc::Picture* picture() const { return have_shown_ ? &shown_ : nullptr; }
 
  private:
   pc::Picture shown_;

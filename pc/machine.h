@@ -175,6 +175,9 @@ class Machine {
   // included; the others are ignored.
   void press_key(PcKey key, const Modifiers& mods);
   void control_break();
+  // Whether the PC is paused: the Pause key has stopped the program in the
+  // BIOS's pause and no key has ended it yet. A front end shows it by this.
+  bool paused() const { return keyboard_.paused(); }
 
   // ---- Console streams of the host ----
   void set_output(std::function<void(std::string_view)> standard_output,

@@ -4,7 +4,19 @@
 #include <array>
 #include <cstring>
 
+#include "pc/rom_data.h"
+
 namespace host::window {
+
+namespace {
+
+// What each pixel of the band shows.
+constexpr std::uint8_t kBand = 0;    // the picture, darkened and tinted blue
+constexpr std::uint8_t kText = 1;    // the notice's characters
+constexpr std::uint8_t kShadow = 2;  // their shadow
+constexpr std::uint8_t kEdge = 3;    // a line along the band's top and bottom
+
+}  // namespace
 
 Rect letterbox(int width, int height) {
   if (width <= 0 || height <= 0) return {};
@@ -90,7 +102,107 @@ bool Presenter::fit(SDL_Surface* surface, const pc::Picture& picture) {
     shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface_w_, surface_h_, 32, SDL_PIXELFORMAT_XRGB8888);
   }
   mapped_valid_ = false;  // the pixel format may be another
+  const SDL_PixelFormat* format = (shadow_ ? shadow_ : surface)->format;
+  text_colour_ = SDL_MapRGB(format, 0xFF, 0xFF, 0xFF);
+  shadow_colour_ = SDL_MapRGB(format, 0, 0, 0);
+  edge_colour_ = SDL_MapRGB(format, 0x60, 0x70, 0xB0);
+  tint_colour_ = SDL_MapRGB(format, 0x10, 0x18, 0x40);
+  channels_ = format->Rmask | format->Gmask | format->Bmask;
+  lay_out_band();
   return true;
+}
+
+void Presenter::lay_out_band() {
+  band_ = {};
+  band_pattern_.clear();
+  if (notice_.empty() || box_.w <= 0 || box_.h <= 0) return;
+  const int length = static_cast<int>(notice_.size());
+  int scale = std::max(1, std::min(box_.w / 320, box_.h / 240));
+  while (scale > 1 && length * 8 * scale > box_.w) --scale;
+  // The characters, with room of half a character above and below.
+  band_.w = box_.w;
+  band_.h = std::min(16 * scale, box_.h);
+  band_.x = box_.x;
+  band_.y = box_.y + (box_.h - band_.h) / 2;
+  band_pattern_.assign(static_cast<std::size_t>(band_.w) * static_cast<std::size_t>(band_.h), kBand);
+  const int text_x = (band_.w - length * 8 * scale) / 2;
+  const int text_y = (band_.h - 8 * scale) / 2;
+  auto paint = [this](int x, int y, int size, std::uint8_t what) {
+    for (int py = std::max(y, 0); py < std::min(y + size, band_.h); ++py) {
+      for (int px = std::max(x, 0); px < std::min(x + size, band_.w); ++px) {
+        std::uint8_t& at = band_pattern_[static_cast<std::size_t>(py) * static_cast<std::size_t>(band_.w) +
+                                         static_cast<std::size_t>(px)];
+        if (what == kText || at == kBand) at = what;
+      }
+    }
+  };
+  const int edge = std::max(1, scale / 2);
+  for (int y = 0; y < band_.h; ++y) {
+    if (y >= edge && y < band_.h - edge) continue;
+    std::fill_n(band_pattern_.begin() + static_cast<std::ptrdiff_t>(y) * band_.w, band_.w, kEdge);
+  }
+  const auto& font = pc::font8x8();
+  for (const std::uint8_t what : {kShadow, kText}) {
+    const int offset = what == kShadow ? scale : 0;  // the shadow: one character pixel down and right
+    for (int i = 0; i < length; ++i) {
+      const pc::Glyph& glyph = font[static_cast<unsigned char>(notice_[static_cast<std::size_t>(i)])];
+      for (int gy = 0; gy < 8; ++gy) {
+        for (int gx = 0; gx < 8; ++gx) {
+          if (!(glyph[static_cast<std::size_t>(gy)] & (0x80 >> gx))) continue;
+          paint(text_x + (i * 8 + gx) * scale + offset, text_y + gy * scale + offset, scale, what);
+        }
+      }
+    }
+  }
+}
+
+void Presenter::draw_band_row(Uint32* row, int y) const {
+  const std::uint8_t* pattern = band_pattern_.data() + static_cast<std::size_t>(y - band_.y) * static_cast<std::size_t>(band_.w);
+  for (int x = 0; x < band_.w; ++x) {
+    switch (pattern[x]) {
+      case kText:
+        row[x] = text_colour_;
+        break;
+      case kShadow:
+        row[x] = shadow_colour_;
+        break;
+      case kEdge:
+        row[x] = edge_colour_;
+        break;
+      default: {
+        // A quarter of each colour channel (each a byte of the pixel, so
+        // that no channel carries into the next), and the tint.
+        const Uint32 p = row[x];
+        const Uint32 dark = ((p >> 2) & 0x3F3F3F3Fu) + (tint_colour_ & channels_);
+        row[x] = (dark & channels_) | (p & ~channels_);
+        break;
+      }
+    }
+  }
+}
+
+void Presenter::mark_rows_under(int top, int bottom, std::vector<bool>& rows) const {
+  for (int py = 0; py < picture_h_; ++py) {
+    const int first = box_.y + y_first_[static_cast<std::size_t>(py)];
+    const int last = box_.y + y_first_[static_cast<std::size_t>(py) + 1];
+    if (first < bottom && last > top) rows[static_cast<std::size_t>(py)] = true;
+  }
+}
+
+void Presenter::set_notice(std::string_view text) {
+  if (text == notice_) return;
+  const Rect before = notice_band();
+  notice_ = text;
+  lay_out_band();
+  // The picture shown is drawn again under the band that goes and the one
+  // that comes.
+  const pc::Picture* shown = shown_.picture();
+  if (!shown || picture_w_ != shown->width || picture_h_ != shown->height) return;
+  std::vector<bool> rows(static_cast<std::size_t>(shown->height), false);
+  for (const Rect& band : {before, notice_band()}) {
+    if (band.h > 0) mark_rows_under(band.y, band.y + band.h, rows);
+  }
+  draw_rows(*shown, rows, full_redraw_);
 }
 
 void Presenter::map_columns() {
@@ -157,6 +269,12 @@ void Presenter::draw_picture_rows(SDL_Surface* target, const pc::Picture& pictur
     for (int by = first + 1; by < last; ++by) {
       auto* row = reinterpret_cast<Uint32*>(base + static_cast<std::size_t>(box_.y + by) * pitch) + box_.x;
       std::memcpy(row, head, line_bytes);
+    }
+    // The band over the rows just drawn (after the copies, which the head row is the source of).
+    if (band_.h > 0 && box_.y + first < band_.y + band_.h && box_.y + last > band_.y) {
+      for (int y = std::max(box_.y + first, band_.y); y < std::min(box_.y + last, band_.y + band_.h); ++y) {
+        draw_band_row(reinterpret_cast<Uint32*>(base + static_cast<std::size_t>(y) * pitch) + box_.x, y);
+      }
     }
     if (collect_rects) {
       // Neighbouring changed rows share one rectangle.

@@ -4,12 +4,21 @@
 // the window surface (on X11 a shared-memory image: no renderer, no GPU) with
 // its own palette lookup, and only the rows that changed since the last
 // picture shown (host/changed_rows.h), so a still screen costs next to nothing.
+//
+// A notice (the pause's) is drawn over the picture in a band across its
+// middle: the picture shows through darkened and tinted blue between two
+// lines, and the notice is written there in the PC's 8x8 characters, white
+// with a shadow, scaled by the largest whole factor that a 320x240 picture
+// would have in the box. It is the window's alone: the picture it is drawn
+// over is never changed.
 #pragma once
 
 #include <SDL.h>
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/changed_rows.h"
@@ -44,6 +53,12 @@ class Presenter {
   void invalidate() { full_redraw_ = true; }
   // Number of pictures drawn so far.
   std::uint64_t frames_drawn() const { return frames_drawn_; }
+  // Shows `text` in the band over the picture from now on ("": no band),
+  // drawn or taken away at once over the picture shown.
+  void set_notice(std::string_view text);
+  // Where the band is in the window (empty while there is no notice, or
+  // before a picture has been drawn).
+  Rect notice_band() const { return notice_.empty() ? Rect{} : band_; }
 
  private:
   // Draws the rows of `picture` marked in `rows` (all of them if `whole`)
@@ -64,6 +79,14 @@ class Presenter {
                          bool collect_rects);
   // The first window row that shows picture row `src`.
   void draw_head_row(const std::uint8_t* src, Uint32* head) const;
+  // The band's place and its pattern of text and shadow, for the notice
+  // and the box.
+  void lay_out_band();
+  // The band over window row `y` (inside it) of the box's pixels `row`,
+  // just drawn from the picture.
+  void draw_band_row(Uint32* row, int y) const;
+  // The picture rows that window rows [top, bottom) show.
+  void mark_rows_under(int top, int bottom, std::vector<bool>& rows) const;
   // The rectangles of rects_ copied from the shadow surface (if any) and
   // updated on screen.
   void put_on_screen(SDL_Surface* surface);
@@ -92,6 +115,13 @@ class Presenter {
   std::array<std::uint32_t, 256> mapped_from_{};
   bool mapped_valid_ = false;
   std::vector<SDL_Rect> rects_;
+
+  // The notice and its band (laid out for box_).
+  std::string notice_;
+  Rect band_;
+  std::vector<std::uint8_t> band_pattern_;  // band_.w x band_.h: what each pixel shows
+  // In the target's format: the colours, and the bits of the colour channels.
+  Uint32 text_colour_ = 0, shadow_colour_ = 0, edge_colour_ = 0, tint_colour_ = 0, channels_ = 0;
 };
 
 }  // namespace host::window

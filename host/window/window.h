@@ -28,6 +28,8 @@
 // keyboard focus it had, unless the PC is paused already or a key script
 // plays (its next key would only end the pause); it is entered and recorded
 // like the player's keys. Gaining the focus back leaves the PC paused.
+// While the PC is paused the title and a band over the picture say so
+// (host/pause_notice.h), in the window alone.
 //
 // Leaving: Ctrl+C and Ctrl+Break in the window, closing the window (also
 // destroying it from outside: host/window/window_gone.h), SIGINT and

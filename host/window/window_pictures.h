@@ -12,6 +12,7 @@
 #include <chrono>
 #include <fstream>
 #include <ostream>
+#include <string_view>
 
 #include "host/window/presenter.h"
 #include "pc/vga/vga.h"
@@ -32,6 +33,8 @@ class WindowPictures {
   }
   // The window needs a full redraw (resized, exposed, fullscreen).
   void invalidate() { presenter_.invalidate(); }
+  // The notice in a band over the picture ("": none), at once.
+  void set_notice(std::string_view text) { presenter_.set_notice(text); }
   void set_launched(Clock::time_point launched) { launched_ = launched; }
 
  private:

@@ -77,6 +77,7 @@ void WindowRun::service(pc::Nanos now) {
   // Destroyed from outside: a request on it failed, or its DestroyNotify came.
   if (!closed_ && gone_.gone()) close_window(now);
   if (!closed_) enter_keys(now);
+  follow_pause();
   if (now - audio_at_ >= kSoundPeriodNs) {
     sound_.feed(now, now - audio_at_, machine_.speaker().timeline());
     audio_at_ = now;
@@ -96,6 +97,7 @@ void WindowRun::service(pc::Nanos now) {
 // the wall clock has reached, and the machine's jump stops there.
 void WindowRun::idle_until(pc::Nanos until) {
   if (!paced_ || closed_) return;
+  follow_pause();
   idle_since_tick_ = true;
   if (const auto at = frames_.idle(until, machine_.scheduler().pending(source_))) {
     events_due_ = true;
@@ -247,6 +249,17 @@ void WindowRun::close_window(pc::Nanos now) {
   paced_ = false;
   sound_.stop();
   keys_.control_break(now);
+}
+
+void WindowRun::follow_pause() {
+  if (closed_ || !pause_.changed(machine_)) return;
+  if (pause_.paused()) {
+    SDL_SetWindowTitle(window_, paused_title(kWindowTitle).c_str());
+    pictures_.set_notice(kPauseNotice);
+  } else {
+    SDL_SetWindowTitle(window_, kWindowTitle);
+    pictures_.set_notice({});
+  }
 }
 
 void WindowRun::toggle_fullscreen() {

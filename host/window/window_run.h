@@ -6,6 +6,11 @@
 // the frames and the idle sleeps go by host::FramePacing, for which the
 // run is the presenter: the window's pictures, its wall clock (host::ClockPacer
 // on WindowClock) and its events taken while it waits.
+//
+// While the PC is paused the window's title and a band over the picture say
+// so (host/pause_notice.h), from the moment the run sees the pause (the
+// program's first idle point in it, or the next tick) to the key that ends
+// it.
 #pragma once
 
 #include <SDL.h>
@@ -17,6 +22,7 @@
 
 #include "host/clock_pacer.h"
 #include "host/frame_pacing.h"
+#include "host/pause_notice.h"
 #include "host/session.h"
 #include "host/typed_key.h"
 #include "host/window/audio_output.h"
@@ -69,6 +75,8 @@ class WindowRun : private FramePresenter {
   void take_window_event(pc::Nanos now, const SDL_WindowEvent& event);
   void close_window(pc::Nanos now);
   void toggle_fullscreen();
+  // The title and the band follow the PC's pause.
+  void follow_pause();
 
   pc::Machine& machine_;
   SDL_Window* window_;
@@ -96,6 +104,7 @@ class WindowRun : private FramePresenter {
   Clock::time_point closed_at_{};
   int signals_seen_ = 0;
   std::vector<KeyPress> presses_;
+  PauseWatch pause_;
 };
 
 }  // namespace host::window

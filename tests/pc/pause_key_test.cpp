@@ -52,9 +52,10 @@ TEST_F(PauseTest, TheProgramStopsForTenSecondsWhileTheTimerRunsAndTheEndingKeyIs
   };
   long count = 0;
   std::vector<Sample> samples;
-  const auto sample = [&] { samples.push_back({count, g_user_ticks, m.keyboard().paused()}); };
+  // (Machine::paused, what a front end shows, is the BIOS's pause flag.)
+  const auto sample = [&] { samples.push_back({count, g_user_ticks, m.paused()}); };
   int idle_calls_paused = 0;
-  m.set_idle_hook([&](Nanos) { idle_calls_paused += m.keyboard().paused(); });
+  m.set_idle_hook([&](Nanos) { idle_calls_paused += m.paused(); });
 
   press_at(100 * kNanosPerMilli, PcKey::kPause);
   at(1 * kNanosPerSecond, sample);

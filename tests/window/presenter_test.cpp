@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
-#include <cstring>
+#include "host/pause_notice.h"
 
 namespace {
 
@@ -217,6 +218,137 @@ TEST_F(PresenterOnSurface, OnlyChangedRowsAreDrawnAndTheyMatchAFullRedraw) {
             << "window pixel " << x << "," << y << " (picture row " << py << ")";
       }
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The window's pixels, 0xRRGGBB each, row by row.
+std::vector<std::uint32_t> window_pixels(SDL_Window* window) {
+  SDL_Surface* s = SDL_GetWindowSurface(window);
+  std::vector<std::uint32_t> all;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                      static_cast<std::size_t>(y) * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      Uint8 r, g, b;
+      SDL_GetRGB(row[x], s->format, &r, &g, &b);
+      all.push_back(static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | b);
+    }
+  }
+  return all;
+}
+
+// A picture with a different colour in every row and column band, so that
+// a pixel drawn from the wrong place shows.
+pc::Picture stripes(int width, int height) {
+  pc::Picture pic;
+  pic.width = width;
+  pic.height = height;
+  pic.pixels.resize(static_cast<std::size_t>(width * height));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      pic.pixels[static_cast<std::size_t>(y * width + x)] = static_cast<std::uint8_t>(1 + (x / 16 + y) % 200);
+    }
+  }
+  for (int i = 0; i < 256; ++i) {
+    pic.palette[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>((i * 0x2F1D0B) & 0xFFFFFF);
+  }
+  return pic;
+}
+
+// Checks `with`, the window with the band, against `without`, the window
+// without it: the same outside the band; inside, every pixel the band's
+// colour over the picture (a quarter of each channel and a tint) or one
+// of the notice's own colours. Returns the number of the notice's white pixels.
+int check_band(const std::vector<std::uint32_t>& with, const std::vector<std::uint32_t>& without, int w, int h,
+               const host::window::Rect& band) {
+  auto dark = [](std::uint32_t c) {
+    std::uint32_t out = 0;
+    const std::uint32_t tint[3] = {0x10, 0x18, 0x40};
+    for (int k = 0; k < 3; ++k) {
+      const std::uint32_t v = c >> (16 - 8 * k) & 0xFF;
+      out |= ((v >> 2) + tint[k]) << (16 - 8 * k);
+    }
+    return out;
+  };
+  int text = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y * w + x);
+      const bool inside = x >= band.x && x < band.x + band.w && y >= band.y && y < band.y + band.h;
+      if (!inside) {
+        EXPECT_EQ(with[i], without[i]) << "outside the band at " << x << "," << y;
+        if (with[i] != without[i]) return -1;
+        continue;
+      }
+      const std::uint32_t c = with[i];
+      text += c == 0xFFFFFFu;
+      if (c != 0xFFFFFFu && c != 0 && c != 0x6070B0u && c != dark(without[i])) {
+        ADD_FAILURE() << "band pixel " << x << "," << y << " is " << std::hex << c << ", over " << without[i];
+        return -1;
+      }
+    }
+  }
+  return text;
+}
+
+// The pause's notice in its band: drawn at once over the picture shown and
+// only inside the band, the same however the picture under it changes
+// (never darkened twice), and gone at once, leaving the picture as a fresh
+// presenter draws it.
+TEST_F(PresenterOnSurface, TheNoticeBandCoversOnlyItsBandAndLeavesThePictureAsItWas) {
+  for (const auto& [w, h] : {std::pair{960, 720}, std::pair{1280, 720}, std::pair{640, 400}, std::pair{320, 240}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    SDL_SetWindowSize(window_, w, h);
+    // The pictures to compare with are drawn by fresh presenters in a window of their own.
+    SDL_Window* reference = SDL_CreateWindow("reference", 0, 0, w, h, 0);
+    ASSERT_NE(reference, nullptr) << SDL_GetError();
+    pc::Picture pic = stripes(320, 200);
+    auto plain = [&](const pc::Picture& p) {
+      host::window::Presenter fresh(reference);
+      EXPECT_TRUE(fresh.present(p));
+      return window_pixels(reference);
+    };
+    auto noticed = [&](const pc::Picture& p) {
+      host::window::Presenter fresh(reference);
+      EXPECT_TRUE(fresh.present(p));
+      fresh.set_notice(host::kPauseNotice);
+      return window_pixels(reference);
+    };
+    const std::vector<std::uint32_t> without = plain(pic);
+    const std::vector<std::uint32_t> with = noticed(pic);
+
+    host::window::Presenter presenter(window_);
+    ASSERT_TRUE(presenter.present(pic));
+    EXPECT_EQ(presenter.notice_band(), host::window::Rect{});
+    presenter.set_notice(host::kPauseNotice);
+    ASSERT_EQ(window_pixels(window_), with);
+    const host::window::Rect band = presenter.notice_band();
+    const host::window::Rect box = host::window::letterbox(w, h);
+    EXPECT_EQ(band.x, box.x);
+    EXPECT_EQ(band.w, box.w);
+    EXPECT_GE(band.y, box.y);
+    EXPECT_LE(band.y + band.h, box.y + box.h);
+    EXPECT_NEAR(band.y + band.h / 2, box.y + box.h / 2, 1) << "across the middle";
+    const int text = check_band(with, without, w, h, band);
+    // The characters: 19 of them, each at least a few pixels of 8x8 at the band's scale.
+    const int scale = std::max(1, std::min(box.w / 320, box.h / 240));
+    EXPECT_GT(text, 19 * 8 * scale * scale);
+    EXPECT_LT(text, 19 * 64 * scale * scale / 2);
+
+    // Rows under the band and beside it change, and a colour of the band's rows.
+    for (int y = 90; y < 110; ++y) pic.pixels[static_cast<std::size_t>(y * 320 + 5)] = 250;
+    pic.palette[101] = 0x00FF00;
+    ASSERT_TRUE(presenter.present(pic));
+    const std::vector<std::uint32_t> redrawn = window_pixels(window_);
+    EXPECT_EQ(check_band(redrawn, plain(pic), w, h, band), text) << "drawn under the band, with the band over it once";
+    presenter.set_notice({});
+    EXPECT_EQ(presenter.notice_band(), host::window::Rect{});
+    EXPECT_EQ(window_pixels(window_), plain(pic)) << "the band taken away";
+    SDL_DestroyWindow(reference);
   }
 }
 

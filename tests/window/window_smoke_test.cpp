@@ -232,7 +232,8 @@ bool close_window(const std::string& display_name) {
     for (unsigned i = 0; i < count && !sent; ++i) {
       char* name = nullptr;
       if (XFetchName(display, children[i], &name) && name) {
-        if (std::string(name) == "BRELK ATTACK") {
+        // Paused, the title goes on to say so.
+        if (std::string(name).rfind("BRELK ATTACK", 0) == 0) {
           XEvent e{};
           e.xclient.type = ClientMessage;
           e.xclient.window = children[i];
