@@ -206,14 +206,17 @@ const std::string kRound = [] {
 
 struct SteadyCase {
   const char* name;
-  int cpm;
+  int cpm;       // the typist's speed
+  int recorded;  // and the speed the round starts from
+  int frame_skip = 2;  // the game speed: 2 medium (the default), 0 very fast
 };
 
 class SteadyTypist : public RoundRig, public ::testing::WithParamInterface<SteadyCase> {};
 
-TEST_P(SteadyTypist, AtTheirRecordedSpeedLosesNoBomb) {
+TEST_P(SteadyTypist, TypingAsDealtLosesNoBomb) {
   const SteadyCase& c = GetParam();
-  const double seconds = play_round((typist(kRound, c.cpm), kRound), c.cpm);
+  brelk::frame_skip = static_cast<std::int16_t>(c.frame_skip);
+  const double seconds = play_round((typist(kRound, c.cpm), kRound), c.recorded);
   EXPECT_EQ(brelk::Stats.lost, 0);
   EXPECT_EQ(brelk::Stats.hits, 98);
   EXPECT_EQ(brelk::Stats.wrong, 0) << "every key found its bomb in the air";
@@ -230,7 +233,12 @@ TEST_P(SteadyTypist, AtTheirRecordedSpeedLosesNoBomb) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, SteadyTypist,
-                         ::testing::Values(SteadyCase{"Cpm40", 40}, SteadyCase{"Cpm90", 90}, SteadyCase{"Cpm200", 200}),
+                         ::testing::Values(SteadyCase{"Cpm40", 40, 40}, SteadyCase{"Cpm90", 90, 90},
+                                           SteadyCase{"Cpm200", 200, 200},
+                                           // slower today: the round follows them down
+                                           SteadyCase{"HalfTheRecordedSpeed", 45, 90},
+                                           // too fast a game for the pace: the bombs held back
+                                           SteadyCase{"Cpm40AtVeryFastGameSpeed", 40, 40, 0}),
                          [](const ::testing::TestParamInfo<SteadyCase>& info) { return std::string(info.param.name); });
 
 struct PaceTest : RoundRig {};
