@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -38,8 +40,12 @@ std::vector<fs::path> shipped_data_folders() {
 
 namespace {
 
-// DOS finds files without regard to case; so does this check.
-bool has_file_named(const fs::path& dir, std::string_view name) {
+constexpr std::string_view kLevelScript = "lev1.dat";
+
+// The entries of `dir` named `name`: DOS finds files without regard to case,
+// and so do these checks.
+std::vector<fs::path> files_named(const fs::path& dir, std::string_view name) {
+  std::vector<fs::path> found;
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string entry = it->path().filename().string();
@@ -48,12 +54,24 @@ bool has_file_named(const fs::path& dir, std::string_view name) {
     for (std::size_t i = 0; i < name.size() && same; ++i) {
       same = std::tolower(static_cast<unsigned char>(entry[i])) == std::tolower(static_cast<unsigned char>(name[i]));
     }
-    if (same) return true;
+    if (same) found.push_back(it->path());
   }
-  return false;
+  return found;
 }
 
+bool has_file_named(const fs::path& dir, std::string_view name) { return !files_named(dir, name).empty(); }
+
 }  // namespace
+
+std::string missing_level_script_line(const fs::path& dir) {
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return {};
+  for (const fs::path& file : files_named(dir, kLevelScript)) {
+    if (fs::is_regular_file(file, ec) && ::access(file.c_str(), R_OK) == 0) return {};
+  }
+  return "the game folder " + printable(dir.string()) + " has no " + std::string(kLevelScript) +
+         " the game can read: a game cannot start there";
+}
 
 std::string prepare_game_folder(const fs::path& dir, bool seed) {
   std::error_code ec;
@@ -63,7 +81,6 @@ std::string prepare_game_folder(const fs::path& dir, bool seed) {
   }
   if (!fs::is_directory(dir, ec)) return "the game folder " + printable(dir.string()) + " is not a directory";
   if (!seed) return {};
-  constexpr std::string_view kLevelScript = "lev1.dat";
   if (has_file_named(dir, kLevelScript)) return {};
   for (const fs::path& folder : shipped_data_folders()) {
     const fs::path source = folder / kLevelScript;

@@ -31,6 +31,13 @@ std::string session_settings_text(const std::filesystem::path& file, std::string
 // naming the problem.
 std::string write_settings_file(const std::filesystem::path& dir, const std::string& text);
 
+// For a game folder named with --dir: one line saying that a game cannot
+// start there when it has no level script the game can read, an empty
+// string when it has one (or when `dir` is no folder, which is reported
+// apart). The game itself says "Error opening lev1.dat" at Start Game and
+// ends, as it always has; the line tells the player so before it starts.
+std::string missing_level_script_line(const std::filesystem::path& dir);
+
 // Where the shipped data files are looked for: PREFIX/share/brelk-attack
 // for a program at PREFIX/bin/brelk-attack, found from the program's own
 // location, so an installed program finds them wherever its prefix is. The
