@@ -15,7 +15,8 @@
 //           minute of the last games as bars, this game's in yellow, and
 //           its value
 //   24      the prompt, drawn once the keys typed during the fade-in and
-//           just after it have been thrown away; the next key is taken
+//           just after it have been thrown away, before the key that
+//           answers it (Enter, Space or Esc)
 #pragma once
 
 namespace brelk {

@@ -292,7 +292,7 @@ TEST(StatsLine, TheLargestCountsAreKeptWrittenAndReadBack) {
   ASSERT_TRUE(formats::read_history_line(out.line, back));
   EXPECT_EQ(back.accuracy, formats::kLargestFigure);
   EXPECT_EQ(back.play_tenths, formats::kLargestFigure);
-  EXPECT_EQ(back.keys['"'].wrong, formats::kLargestFigure);
+  EXPECT_EQ(back.keys[static_cast<unsigned char>('"')].wrong, formats::kLargestFigure);
 }
 
 // A figure larger than the game can count reads as the largest it counts,
@@ -313,7 +313,7 @@ TEST(StatsLine, FiguresBeyondTheLargestReadAsTheLargest) {
     EXPECT_EQ(game.hits, c.read) << f;
     EXPECT_EQ(game.cpm, c.read) << f;
     EXPECT_EQ(game.play_tenths, std::min<std::int64_t>(c.read * 100 + 5, formats::kLargestFigure)) << f;
-    EXPECT_EQ(game.keys['A'].hits, std::min<std::int64_t>(2 * c.read, formats::kLargestFigure)) << f;
+    EXPECT_EQ(game.keys[static_cast<unsigned char>('A')].hits, std::min<std::int64_t>(2 * c.read, formats::kLargestFigure)) << f;
     EXPECT_EQ(statslinecpm(line.c_str()), c.read) << f;
   }
 }

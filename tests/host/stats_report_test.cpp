@@ -192,10 +192,10 @@ TEST(StatsReport, ParsesTheGamesLineAndRefusesOthers) {
   EXPECT_EQ(game->play_tenths, 600);
   EXPECT_EQ(game->cpm, 130);
   EXPECT_EQ(game->accuracy, 95);
-  EXPECT_EQ(game->keys['A'].hits, 6);  // 'a' counts under 'A'
-  EXPECT_EQ(game->keys['A'].wrong, 1);
-  EXPECT_EQ(game->keys[','].hits, 2);
-  EXPECT_EQ(game->keys['"'].lost, 1);
+  EXPECT_EQ(game->keys[static_cast<unsigned char>('A')].hits, 6);  // 'a' counts under 'A'
+  EXPECT_EQ(game->keys[static_cast<unsigned char>('A')].wrong, 1);
+  EXPECT_EQ(game->keys[static_cast<unsigned char>(',')].hits, 2);
+  EXPECT_EQ(game->keys[static_cast<unsigned char>('"')].lost, 1);
 
   const std::string good = "2026-11-01 18:00:00,1,1,10,5,0,0,6.5,46,100,";
   ASSERT_TRUE(parse_stats_line(good));
