@@ -125,7 +125,7 @@ class NoDisplay : public ::testing::Test {
     xvfb::Child child({WINDOW_TEST_HOST, "echo", "--dir", (dir_ / "game").string(), "--keys",
                        (dir_ / "esc.keys").string()},
                       env, dir_, unset);
-    return child.wait(10s);
+    return child.wait(60s);
   }
 
   test_support::ScratchDir scratch_;
@@ -136,7 +136,7 @@ class NoDisplay : public ::testing::Test {
 // without a window; the program never started.
 void expect_refused(const xvfb::ProcessResult& r, const std::string& missing) {
   EXPECT_NE(r.exit_code, 0);
-  EXPECT_NE(r.exit_code, -1) << "still running after 10 s";
+  EXPECT_NE(r.exit_code, -1) << "still running after 60 s";
   EXPECT_EQ(r.out, "");
   ASSERT_FALSE(r.err.empty());
   EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;

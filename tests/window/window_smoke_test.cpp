@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -138,7 +139,8 @@ class WindowOnXvfb : public ::testing::Test {
     // program's standard error, which the tests read.
     std::map<std::string, std::string> all{
         {"DISPLAY", display_->name()},
-        {"LSAN_OPTIONS", "suppressions=" + (dir_ / "lsan.supp").string() + ":print_suppressions=0"}};
+        {"LSAN_OPTIONS", "suppressions=" + (dir_ / "lsan.supp").string() + ":print_suppressions=0"},
+        {"BRELK_READ_LOG", (dir_ / "read.log").string()}};
     std::vector<std::string> unset = {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY"};
     if (audio_driver.empty()) {
       unset.push_back("SDL_AUDIODRIVER");
@@ -154,6 +156,31 @@ class WindowOnXvfb : public ::testing::Test {
   // ended without one (then the failure shows what it said).
   ::testing::AssertionResult wait_for_window() { return watch_->wait_for_window(*child_, dir_); }
 
+  // Waits until `text` is in `file` (a file the program writes as it goes),
+  // or the program has ended without writing it.
+  ::testing::AssertionResult wait_for_text(const fs::path& file, const std::string& text) {
+    const auto give_up = std::chrono::steady_clock::now() + 5min;  // against a hang only
+    for (;;) {
+      if (read_file(file).find(text) != std::string::npos) return ::testing::AssertionSuccess();
+      if (!child_->running()) {
+        if (read_file(file).find(text) != std::string::npos) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the program ended before " << file.filename() << " had \"" << text
+                                             << "\" in it: \"" << read_file(file) << "\"";
+      }
+      if (std::chrono::steady_clock::now() > give_up) {
+        return ::testing::AssertionFailure() << "no \"" << text << "\" in " << file << " after 5 minutes";
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+
+  // Waits until the program has read `keys` (the test host logs what it
+  // reads, and "[break]" once its break handler runs): a key pressed into
+  // the window is read some time after xdotool has sent it, later on a
+  // loaded machine, and what comes next (a pause, a break) must find it
+  // read.
+  ::testing::AssertionResult wait_until_read(const std::string& keys) { return wait_for_text(dir_ / "read.log", keys); }
+
   // Presses keys (xdotool key names) into the window.
   bool keys(const std::string& names, int delay_ms = 60) {
     return xvfb::xdotool(display_->name(), std::string("search --onlyvisible --name ") + kTitle +
@@ -166,7 +193,7 @@ class WindowOnXvfb : public ::testing::Test {
     std::vector<std::string> args = extra;
     args.insert(args.begin(), "--headless");
     Child child(host_args(program, args), {}, dir_ / "headless");
-    return child.wait(30s);
+    return child.wait(60s);
   }
 
   std::unique_ptr<VirtualDisplay> display_;
@@ -181,7 +208,7 @@ TEST_F(WindowOnXvfb, TypedKeysReachTheProgramAndItsTextScreenIsPrinted) {
   ASSERT_TRUE(wait_for_window());
   ASSERT_TRUE(keys("h e l l o shift+a F1 space 2"));
   keys("Escape");  // the window goes away with it: xdotool may report that
-  const ProcessResult r = child_->wait(10s);
+  const ProcessResult r = child_->wait(60s);
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "READY\nhelloA# 2\nGOODBYE\n") << r.err;
 }
@@ -190,8 +217,9 @@ TEST_F(WindowOnXvfb, CtrlCTakesTheControlBreakPath) {
   start("echo");
   ASSERT_TRUE(wait_for_window());
   ASSERT_TRUE(keys("x"));
+  ASSERT_TRUE(wait_until_read("x"));
   keys("ctrl+c");
-  const ProcessResult r = child_->wait(10s);
+  const ProcessResult r = child_->wait(60s);
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "READY\nx\nBREAK TAKEN\n") << r.err;
 }
@@ -203,9 +231,9 @@ TEST_F(WindowOnXvfb, ASecondSigintStopsTheProgramWith130) {
   start("echo");
   ASSERT_TRUE(wait_for_window());
   child_->signal(SIGINT);
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(wait_until_read("[break]"));  // the break has been taken: its handler waits 1500 ms
   child_->signal(SIGINT);
-  const ProcessResult r = child_->wait(10s);
+  const ProcessResult r = child_->wait(60s);
   EXPECT_EQ(r.exit_code, 130) << r.err;
   EXPECT_EQ(r.err, "brelk-attack: interrupted\n");
   EXPECT_EQ(r.out, "READY\n\nBREAK TAKEN\n") << r.err;
@@ -215,7 +243,7 @@ TEST_F(WindowOnXvfb, SigtermTakesTheControlBreakPath) {
   start("echo");
   ASSERT_TRUE(wait_for_window());
   child_->signal(SIGTERM);
-  const ProcessResult r = child_->wait(10s);
+  const ProcessResult r = child_->wait(60s);
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "READY\n\nBREAK TAKEN\n") << r.err;
 }
@@ -330,11 +358,13 @@ TEST_P(WindowTakenAway, TheProgramTakesTheControlBreakPathUnpaced) {
   start(c.program, {"--record", recording.string()});
   ASSERT_TRUE(wait_for_window());
   ASSERT_TRUE(keys("o k"));
+  ASSERT_TRUE(wait_until_read("ok"));
   if (c.paused) {
     ASSERT_TRUE(keys("Pause"));
+    // The recording is written key by key: the pause is in it once it has entered.
+    ASSERT_TRUE(wait_for_text(recording, " key Pause\n"));
   }
-  std::this_thread::sleep_for(200ms);
-  const auto closed = std::chrono::steady_clock::now();
+
   switch (c.leaving) {
     case Leaving::kCloseRequest:
       ASSERT_TRUE(close_window(display_->name()));
@@ -347,15 +377,19 @@ TEST_P(WindowTakenAway, TheProgramTakesTheControlBreakPathUnpaced) {
       child_->signal(SIGTERM);
       break;
   }
-  const ProcessResult r = child_->wait(10s);
-  const auto took = std::chrono::steady_clock::now() - closed;
+  const ProcessResult r = child_->wait(60s);
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, c.out) << r.err;
   EXPECT_EQ(r.err, "");
-  // The break handler waits 1500 ms of virtual time: unpaced it takes far
-  // less. A signal leaves the window open, and paced.
+  // The break handler waits 1500 ms of virtual time: unpaced it takes next
+  // to nothing of the host's (a millisecond's work). A signal leaves the
+  // window open, and paced (held to the wall clock, which a program that
+  // fell behind catches up with).
+  const std::string read = read_file(dir_ / "read.log");
+  const auto at = read.find("[waited ");
+  ASSERT_NE(at, std::string::npos) << read;
   if (c.leaving != Leaving::kSigterm) {
-    EXPECT_LT(took, 1400ms);
+    EXPECT_LT(std::atoi(read.c_str() + at + 8), 750) << read;
   }
 
   const std::string script = read_file(recording);
@@ -422,22 +456,18 @@ TEST_F(WindowOnXvfb, LosingTheFocusPausesTheProgramAndIsRecorded) {
   start("typist", {"--record", recording.string()});
   ASSERT_TRUE(wait_for_window());
   ASSERT_TRUE(keys("a"));  // the window has the focus from here
+  ASSERT_TRUE(wait_until_read("a"));
   std::this_thread::sleep_for(400ms);  // SDL reports a focus change 200 ms after it
   OtherWindow other(display_->name());
   ASSERT_TRUE(other.take_focus());
   // The recording is written key by key: the pause is in it once it has entered.
-  bool paused = false;
-  for (auto deadline = std::chrono::steady_clock::now() + 5s; !paused && std::chrono::steady_clock::now() < deadline;) {
-    std::this_thread::sleep_for(50ms);
-    paused = read_file(recording).find(" key Pause\n") != std::string::npos;
-  }
-  ASSERT_TRUE(paused) << read_file(recording);
+  ASSERT_TRUE(wait_for_text(recording, " key Pause\n")) << read_file(recording);
   ASSERT_TRUE(xvfb::xdotool(display_->name(), std::string("search --onlyvisible --name ") + kTitle +
                                                   " windowfocus --sync"));
   std::this_thread::sleep_for(400ms);
   ASSERT_TRUE(keys("b c", 150));
   keys("Escape");
-  const ProcessResult window = child_->wait(10s);
+  const ProcessResult window = child_->wait(60s);
   ASSERT_EQ(window.exit_code, 0) << window.err;
   EXPECT_NE(window.out.find("97@"), std::string::npos) << window.out;
   EXPECT_EQ(window.out.find("98@"), std::string::npos) << "b reached the program: it was not paused\n" << window.out;
@@ -469,7 +499,7 @@ TEST_F(WindowOnXvfb, AScriptPlayingInTheWindowIsNotPausedByAFocusLoss) {
   std::this_thread::sleep_for(400ms);
   OtherWindow other(display_->name());
   ASSERT_TRUE(other.take_focus());
-  const ProcessResult r = child_->wait(20s);
+  const ProcessResult r = child_->wait(60s);
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("97@8000 98@8100 27@8200\n"), std::string::npos) << r.out;
 }
@@ -491,7 +521,7 @@ TEST_F(WindowOnXvfb, TheSoundDriversOwnMessagesStayOffTheTerminal) {
   // line that it runs silent.
   std::ofstream(dir_ / "esc.keys") << "300 key Esc\n";
   start("echo", {"--keys", (dir_ / "esc.keys").string()}, "");
-  const ProcessResult r = child_->wait(10s);
+  const ProcessResult r = child_->wait(60s);
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "READY\n\nGOODBYE\n") << r.err;
   const std::vector<std::string> lines = own_lines(r.err);
@@ -505,7 +535,7 @@ TEST_F(WindowOnXvfb, TheSoundDriversOwnMessagesStayOffTheTerminal) {
 TEST_F(WindowOnXvfb, ASoundDriverTheUserChoseIsUsedAndNamedWhenItFails) {
   std::ofstream(dir_ / "esc.keys") << "300 key Esc\n";
   start("echo", {"--keys", (dir_ / "esc.keys").string()}, "no-such-driver");
-  const ProcessResult r = child_->wait(10s);
+  const ProcessResult r = child_->wait(60s);
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "READY\n\nGOODBYE\n") << r.err;
   const std::vector<std::string> lines = own_lines(r.err);
@@ -520,7 +550,7 @@ TEST_F(WindowOnXvfb, EveryFrameOfALongScrollIsDrawnOnce) {
   const fs::path trace = dir_ / "frames.txt";
   const fs::path drawn = dir_ / "drawn.txt";
   start("scroller", {"--frame-trace", trace.string()}, "dummy", {{"BRELK_FRAME_LOG", drawn.string()}});
-  const ProcessResult r = child_->wait(30s);
+  const ProcessResult r = child_->wait(60s);
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "SCROLLED\n");
 
@@ -559,7 +589,7 @@ TEST_F(WindowOnXvfb, EveryFrameOfALongScrollIsDrawnOnce) {
 TEST_F(WindowOnXvfb, EachChangeAfterAStillStretchIsDrawnInTheFirstFrameShowingIt) {
   const fs::path drawn = dir_ / "drawn.txt";
   start("still", {}, "dummy", {{"BRELK_FRAME_LOG", drawn.string()}});
-  const ProcessResult r = child_->wait(30s);
+  const ProcessResult r = child_->wait(60s);
   ASSERT_EQ(r.exit_code, 0) << r.err;
   std::vector<long long> changes;
   {
@@ -601,7 +631,7 @@ TEST_F(WindowOnXvfb, RecordedSessionReplaysHeadlessTheSame) {
   ASSERT_TRUE(keys("a b shift+c F2 1 slash", 90));
   ASSERT_TRUE(keys("x y", 150));
   keys("Escape");
-  const ProcessResult window = child_->wait(10s);
+  const ProcessResult window = child_->wait(60s);
   ASSERT_EQ(window.exit_code, 0) << window.err;
   const std::string script = read_file(recording);
   EXPECT_NE(script.find("0 rtc 1995-06-01 12:00:00\n"), std::string::npos) << script;
@@ -621,7 +651,7 @@ TEST_F(WindowOnXvfb, ScriptPlayedInTheWindowGivesTheHeadlessResult) {
   std::ofstream(script) << "300 type hi\n+137 key F5\n+41 key Shift+Tab\n700 shot " << (dir_ / "window.png").string()
                         << "\n+13 key Esc\n";
   start("typist", {"--keys", script.string()});
-  const ProcessResult window = child_->wait(10s);
+  const ProcessResult window = child_->wait(60s);
   ASSERT_EQ(window.exit_code, 0) << window.err;
 
   std::ofstream(dir_ / "play2.keys") << "300 type hi\n+137 key F5\n+41 key Shift+Tab\n700 shot "

@@ -17,7 +17,12 @@
 // address; prints the virtual time of each change, CHANGE <ns>, and ends
 // with 0) or `shimmer` (the unchained mode with a 9-line band whose twelve
 // colours step at every retrace, as the game's shields do at its prompts,
-// and nothing else, for 14 s of virtual time; ends with 0).
+// and nothing else, for 14 s of virtual time; ends with 0). BRELK_READ_LOG
+// names a file that the key-reading programs log what they read to.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,9 +45,30 @@ namespace {
 
 long virtual_ms() { return static_cast<long>(pc::current_machine().now() / pc::kNanosPerMilli); }
 
+// With BRELK_READ_LOG set, every key a program reads is appended to that
+// file as it is read, and "[break]" when the break handler runs, so that a
+// test knows what the program has taken before it goes on (the screen is
+// printed only at the end). Native writes: no virtual time.
+void log_read(const std::string& what) {
+  static const int log = [] {
+    const char* name = std::getenv("BRELK_READ_LOG");
+    return name && *name ? ::open(name, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
+  }();
+  if (log >= 0 && ::write(log, what.data(), what.size()) < 0) std::perror("BRELK_READ_LOG");
+}
+
+void log_read(int c) { log_read(std::string(1, static_cast<char>(c))); }
+
+// The break handler's wait of 1500 ms in virtual time is logged with the
+// host time it took: held to the wall clock it takes as long, unpaced (the
+// window gone) next to nothing.
 void break_handler() {
+  log_read("[break]");
   dos::cputs("\r\nBREAK TAKEN\r\n");
+  const auto before = std::chrono::steady_clock::now();
   dos::delay(1500);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before);
+  log_read("[waited " + std::to_string(took.count()) + " ms]");
   dos::exit(0);
 }
 
@@ -51,6 +77,7 @@ int echo_program() {
   dos::cputs("READY\r\n");
   for (;;) {
     const int c = dos::getch();
+    log_read(c == 0 ? '#' : c);
     if (c == 27) {
       dos::cputs("\r\nGOODBYE\r\n");
       return 0;
@@ -71,6 +98,7 @@ int bios_keys_program() {
     dos::REGS r{};
     r.h.ah = 0x00;
     dos::int86(0x16, &r, &r);
+    log_read(r.h.al == 0 ? '#' : r.h.al);
     if (r.h.al == 27) {
       dos::cputs("\r\nGOODBYE\r\n");
       return 0;
@@ -116,6 +144,7 @@ int typist_program() {
     }
     const int c = dos::getch();
     const long ms = virtual_ms();
+    log_read(c);
     keys.push_back(Key{c, ms});
     if (c == 27) break;
     const int x0 = static_cast<int>((ms * 7 + c * 13) % 300);
