@@ -42,11 +42,11 @@ bool write_standard_stream(pc::Machine& m, FILE* stream, std::string_view text) 
 
 }  // namespace
 
-FILE* fopen(const char* name, const char* mode) { return service_call().dos().open_file(name, mode); }
+FILE* fopen(const char* name, const char* mode) { return service_call().dos().files().open_file(name, mode); }
 
 int fclose(FILE* stream) {
   pc::Machine& m = service_call();
-  return stream ? m.dos().close_file(stream) : EOF;
+  return stream ? m.dos().files().close_file(stream) : EOF;
 }
 
 int fgetc(FILE* stream) {
@@ -126,17 +126,17 @@ std::size_t fwrite(const void* buffer, std::size_t size, std::size_t count, FILE
 int access(const char* name, int mode) {
   pc::Machine& m = service_call();
   if (mode != 0) return -1;
-  const std::filesystem::path path = m.dos().host_path(name);
+  const std::filesystem::path path = m.dos().files().host_path(name);
   std::error_code ec;
   return !path.empty() && std::filesystem::exists(std::filesystem::symlink_status(path, ec)) ? 0 : -1;
 }
 
-int rename(const char* from, const char* to) { return service_call().dos().rename_file(from, to) ? 0 : -1; }
+int rename(const char* from, const char* to) { return service_call().dos().files().rename_file(from, to) ? 0 : -1; }
 
-int remove(const char* name) { return service_call().dos().remove_file(name) ? 0 : -1; }
+int remove(const char* name) { return service_call().dos().files().remove_file(name) ? 0 : -1; }
 
-int lock_directory() { return service_call().dos().lock_directory() ? 0 : -1; }
+int lock_directory() { return service_call().dos().files().lock_directory() ? 0 : -1; }
 
-void unlock_directory() { service_call().dos().unlock_directory(); }
+void unlock_directory() { service_call().dos().files().unlock_directory(); }
 
 }  // namespace dos
