@@ -24,17 +24,32 @@ class DosFiles {
   // Opens `name` (a plain file name, no directory part; matched without
   // regard to case, as DOS does) with a C `mode` ("r", "w", "a", "r+", ...).
   // Reading turns CR LF into LF; writing turns LF into CR LF ("b" in `mode`
-  // opens it unconverted). "x" after "w" creates the file exclusively: the
-  // open fails if anything has the name already, a file, a folder or a link
+  // opens it unconverted). Only a regular file opens: never a folder, a
+  // FIFO or a device, and a link only where the link and the file it leads
+  // to both belong to the user the program runs as (so no link planted by
+  // someone else in a shared folder is followed). A new file gets mode 0644
+  // less the umask. "x" after "w" creates the file exclusively: the open
+  // fails if anything has the name already, a file, a folder or a link
   // (dangling or not), so it never writes through a link or into another
-  // program's file. Returns a host stream that the runtime's stream
-  // functions use, or nullptr.
+  // program's file; such a file is its owner's alone (0600) until it is
+  // renamed. Returns a host stream that the runtime's stream functions use,
+  // or nullptr with errno ENOENT when nothing has the name, another value
+  // when something does that is not opened (EEXIST for "x").
   std::FILE* open_file(const char* name, const char* mode);
   int close_file(std::FILE* stream);
   // Renames the file `from` to `to`, replacing a file `to` in one step, so
   // that `to` is at every moment either the old file or the whole new one;
-  // the new contents are on the disk before the name moves. Plain file
-  // names only, as for open_file. True on success.
+  // the new contents are on the disk before the name moves. The file moved
+  // is checked on its descriptor, never through a link: a file made with
+  // "wx" is the very file made, and a link put at its name is never what
+  // takes the new name. The file takes the permission bits of the one it
+  // replaces (a file made with "wx" and replacing none: 0644 less the
+  // umask). What `to` may be is what open_file may write: a file that is
+  // not read-only, or the user's own link to one, which is replaced
+  // itself. A link at `from` never moves; anything else but a file (a
+  // folder, a FIFO) only moves to a name nothing has, unless the program
+  // made a file of that name to rename. Plain file names only, as for
+  // open_file. True on success.
   bool rename_file(const char* from, const char* to);
   // Deletes the file `name`; a link of that name is deleted itself, never
   // what it points to. True on success.
@@ -62,9 +77,18 @@ class DosFiles {
     std::FILE* stream;
     DosFileCookie* cookie;
   };
+  // A file made with "wx", by the descriptor kept of it until it is renamed
+  // or removed.
+  struct MadeFile {
+    std::filesystem::path path;
+    int fd;
+  };
+
+  void forget_made(const std::filesystem::path& path);
 
   const std::filesystem::path& directory_;
   std::vector<OpenFile> open_files_;
+  std::vector<MadeFile> made_;
   int directory_lock_ = -1;  // the folder's descriptor while the lock is held
   mutable FolderIndex folder_index_;
 };

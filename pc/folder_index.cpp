@@ -60,7 +60,10 @@ void FolderIndex::read(const std::filesystem::path& folder) {
 }
 
 void FolderIndex::record_times() {
-  if (::stat(folder_.c_str(), &times_) != 0) valid_ = false;
+  // As for a reading: the times just recorded stand for the index only if
+  // the folder's last change was well before them, else another program's
+  // change in the same step of the clock would go unseen.
+  if (::stat(folder_.c_str(), &times_) != 0 || !settled(times_)) valid_ = false;
 }
 
 std::string FolderIndex::find(const std::filesystem::path& folder, std::string_view name) {

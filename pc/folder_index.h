@@ -7,8 +7,11 @@
 // the folder has changed since (its modification or change time differs
 // from the one recorded). Changes this program makes itself (a file
 // created, renamed or removed) are entered as they are made, and the
-// folder's new times recorded with them; the program makes them under the
-// folder's lock, when no other copy of it changes the folder.
+// folder's new times recorded with them. Times are trusted only when the
+// folder's last change lies well before the moment they were taken, after
+// a reading and after a change alike: the clock behind them steps only
+// every few milliseconds, and another program's change within the same
+// step would leave them as they were.
 #pragma once
 
 #include <sys/stat.h>

@@ -102,7 +102,9 @@ time_t time(time_t* out);  // seconds since 1970-01-01 by the DOS clock
 using FILE = std::FILE;
 // `mode` as in C: "r", "w", "a", with "+" and "b"; "wx" creates the file
 // exclusively (no open if the name exists in any form: a file, a folder, a
-// link).
+// link). Only a regular file opens, through a link only where the link and
+// its file belong to the user the program runs as. On failure errno is
+// ENOENT when nothing has the name, another value when something does.
 FILE* fopen(const char* name, const char* mode);
 int fclose(FILE* stream);
 int fgetc(FILE* stream);
@@ -119,7 +121,10 @@ std::size_t fwrite(const void* buffer, std::size_t size, std::size_t count, FILE
 // if it does (or anything else has the name), -1 otherwise.
 int access(const char* name, int mode);
 // Renames the file `from` to `to`, replacing an existing `to` in one step
-// (never a moment without one or the other); 0 on success, -1 otherwise.
+// (never a moment without one or the other), the file taking the
+// permission bits of the one it replaces; a link never moves, a folder or
+// anything else but a file only to a name nothing has. 0 on success, -1
+// otherwise.
 int rename(const char* from, const char* to);
 // Deletes a file (a link: the link itself); 0 on success, -1 otherwise.
 int remove(const char* name);

@@ -256,11 +256,13 @@ TEST_F(HallOfFameTest, ASaveNeverWritesThroughALinkAndClearsATemporaryFileLeftBe
 TEST_F(HallOfFameTest, ASaveThatCannotBeWrittenLeavesTheOldFileWhole) {
   const std::string old = file_of(some_names(), some_scores());
   write_file("HI_SCORE.DAT", old);
-  fs::create_directory(dir / "HI_SCORE.TMP");  // the temporary file cannot be made
+  fs::permissions(dir / "HI_SCORE.DAT", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);  // the old file cannot be replaced
   brelk::DefaultHighScores();
   brelk::SaveHighScores();
   EXPECT_EQ(read_file("HI_SCORE.DAT"), old);
-  EXPECT_TRUE(fs::is_directory(dir / "HI_SCORE.TMP"));
+  EXPECT_FALSE(fs::exists(dir / "HI_SCORE.TMP"));
+  fs::permissions(dir / "HI_SCORE.DAT", fs::perms::owner_write, fs::perm_options::add);
 
   // Nor can a file that cannot be replaced: the temporary one is cleaned up.
   fs::remove(dir / "HI_SCORE.TMP");

@@ -226,7 +226,8 @@ TEST_F(SetupTest, SaveSettingsWritesTheFileAndSaysSoForAboutASecond) {
 
 TEST_F(SetupTest, ASaveThatFailsSaysSoAndLeavesTheOldFile) {
   write_file("SETTINGS.DAT", "game_speed=slow\r\n");
-  fs::create_directory(dir / "SETTINGS.TMP");
+  fs::permissions(dir / "SETTINGS.DAT", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
   brelk::drawsetupmenu('4');
   pc::Picture during;
   const auto look = m.scheduler().add_source([&] { during = picture(); });
