@@ -7,6 +7,7 @@
 #include "core/KEYS.h"
 #include "core/LETTERS.h"
 #include "core/PRACTICE.h"
+#include "core/SAVEFILE.h"
 #include "core/SOUNDS.h"
 #include "core/SPRITES.h"
 #include "core/STATS.h"
@@ -21,6 +22,7 @@
 #include "playfield/STATUS.h"
 #include "playfield/TILEMAP.h"
 #include "screens/HISCORE.h"
+#include "screens/NOTICE.h"
 #include "screens/RESULTS.h"
 #include "vga/ANIMATE.h"
 #include "vga/RETRACE.h"
@@ -113,6 +115,24 @@ void startprompt() {
   key = static_cast<char>(answer);
 }
 
+namespace {
+
+// A game's line that the history did not keep, said where the results come:
+// a STATS.CSV the game cannot keep (a folder, a link it does not follow) is
+// said once a run, any other failure (a full disk, a read-only folder)
+// after every game it costs.
+void HistoryNotSaved() {
+  static BOOL ToldCannotKeep = FALSE;
+  if (!CannotKeep("STATS.CSV")) {
+    ShowNotice("STATS.CSV could not be saved");
+  } else if (!ToldCannotKeep) {
+    ToldCannotKeep = TRUE;
+    ShowNotice("The game cannot keep STATS.CSV");
+  }
+}
+
+}  // namespace
+
 void teardowngame() {
   InPlay = FALSE;
   RetraceTimerStop();
@@ -141,14 +161,14 @@ void teardowngame() {
   // A practice round's line of the history; its caller shows its results.
   // Rounds never enter the hall of fame.
   if (PracticeRound) {
-    if (hadplay(&Stats)) SaveStats(score);
+    if (hadplay(&Stats) && !SaveStats(score)) HistoryNotSaved();
     return;
   }
   // The tutor's figures for a game with play: its line of the history and
   // the results screen, from which Enter asks for a practice round.
   PracticeAsked = FALSE;
   if (hadplay(&Stats)) {
-    SaveStats(score);
+    if (!SaveStats(score)) HistoryNotSaved();
     if (ResultsScreen) {
       PracticeAsked = ShowResults() == kEnter;
       // Keys still typed as the game ended must not become the name.

@@ -31,6 +31,16 @@ constexpr int kTableColour = 14;
 constexpr int kFirstEntryRow = 9;
 constexpr int kNameColumn = 6;
 constexpr char kCursorMark = 127;
+constexpr int kNoteColour = 14;
+constexpr int kCannotKeepRow = 20;  // below the table, once a run
+constexpr int kNotSavedRow = 22;    // below the table, after a lost entry
+constexpr unsigned kNotSavedMillis = 2000;
+
+// Something stands at HI_SCORE.DAT that the game does not keep (a folder, a
+// FIFO, a link it does not follow): found by the last load, said once a run
+// on the hall of fame.
+BOOL CannotKeepTable = FALSE;
+BOOL ToldCannotKeep = FALSE;
 
 const HIGH_SCORE kDefaultTable[kHighScores] = {
     {"T Dravimor", 100000}, {"P Quessa", 90000}, {"D Tombrel", 80000}, {"J Arkel", 70000},
@@ -75,14 +85,29 @@ int InsertHighScore(const HIGH_SCORE& Entry) {
   return Slot;
 }
 
-// The table saved whole (core/SAVEFILE), under the caller's lock.
-void WriteHighScores() {
+// The table saved whole (core/SAVEFILE), under the caller's lock; TRUE when
+// the file took it.
+BOOL WriteHighScores() {
   dos::FILE* File = OpenSave(kHighScoreTempFile, FALSE);
-  if (File == NULL) return;
+  if (File == NULL) return FALSE;
   BOOL Written = TRUE;
   for (int i = 0; i < kHighScores; ++i)
     if (dos::fprintf(File, "%-20s %ld\n", HighScore[i].Text, static_cast<long>(HighScore[i].Score)) < 0) Written = FALSE;
-  FinishSave(File, Written, kHighScoreTempFile, kHighScoreFile);
+  return FinishSave(File, Written, kHighScoreTempFile, kHighScoreFile);
+}
+
+// The entry just typed was not kept: said under the table the player typed
+// it in (faded out as the name was entered, and still in video memory),
+// shown again for two seconds. Keys typed meanwhile are thrown away.
+void EntryNotSaved() {
+  const char Line[] = "The hall of fame could not be saved";
+  CenterString(Line, kNotSavedRow, kNoteColour);
+  FadeIn(500);
+  dos::delay(kNotSavedMillis);
+  while (TakeWaitingKey()) {
+  }
+  FadeOut(500);
+  TellStandardError(Line);
 }
 
 }  // namespace
@@ -97,6 +122,7 @@ void DefaultHighScores() {
 void LoadHighScores() {
   NewEntry = -1;  // the table read is the table as saved
   dos::FILE* File = dos::fopen(kHighScoreFile, "r");
+  CannotKeepTable = File == NULL && errno != ENOENT;
   if (File == NULL) {
     DefaultHighScores();
     return;
@@ -123,8 +149,11 @@ void SaveHighScores() {
   const HIGH_SCORE Typed = Entry >= 0 ? HighScore[Entry] : HIGH_SCORE{};
   LoadHighScores();
   if (Entry >= 0) InsertHighScore(Typed);
-  WriteHighScores();
+  const BOOL Saved = WriteHighScores();
   if (Locked) dos::unlock_directory();
+  // A table that gained nothing stays as the file has it; only a lost entry
+  // is news to the player.
+  if (!Saved && Entry >= 0) EntryNotSaved();
 }
 
 void DisplayHighScores() {
@@ -137,6 +166,12 @@ void DisplayHighScores() {
     std::snprintf(Line, sizeof Line, "%2d. %-20s  %10ld", i + 1, HighScore[i].Text,
                   static_cast<long>(HighScore[i].Score));
     CenterString(Line, i + kFirstEntryRow, kTableColour);
+  }
+  if (CannotKeepTable && !ToldCannotKeep) {
+    ToldCannotKeep = TRUE;
+    const char Note[] = "The game cannot keep HI_SCORE.DAT";
+    CenterString(Note, kCannotKeepRow, kNoteColour);
+    TellStandardError(Note);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "screens/SETUP.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -65,6 +66,14 @@ KEY_CODE WaitKeyCode() {
 const char kSettingsFile[] = "SETTINGS.DAT";
 // Written first and then renamed over the real file.
 const char kSettingsTempFile[] = "SETTINGS.TMP";
+
+// Something stands at SETTINGS.DAT that the game does not keep (a folder, a
+// FIFO, a link it does not follow): found at start-up, said once a run on
+// the setup menu, where the settings are.
+BOOL CannotKeepSettings = FALSE;
+BOOL ToldCannotKeep = FALSE;
+constexpr int kNoteRow = 19;  // between the items and the last line
+constexpr int kNoteColour = 14;
 
 // The file as a save reads it (one byte more than the game keeps, to tell
 // a file that is larger) and as it writes it.
@@ -156,6 +165,12 @@ void gamesetupmenu() {
   // The highlighted item, kept for the whole run.
   static char key = '1';
   drawsetupmenu(key);
+  if (CannotKeepSettings && !ToldCannotKeep) {
+    ToldCannotKeep = TRUE;
+    const char Note[] = "The game cannot keep SETTINGS.DAT";
+    CenterString(Note, kNoteRow, kNoteColour);
+    TellStandardError(Note);
+  }
   for (;;) {
     const KEY_CODE temp = WaitKeyCode();
     if (temp.ascii == kEscape) break;
@@ -284,9 +299,10 @@ BOOL WriteSettings() {
 void SaveSettings() {
   // Said on the setup screen, between its items and its last line.
   if (WriteSettings()) {
-    CenterString("Settings saved", 19, kHighlightColour);
+    CenterString("Settings saved", kNoteRow, kHighlightColour);
   } else {
-    CenterString("Settings could not be saved", 19, 14);
+    CenterString("Settings could not be saved", kNoteRow, kNoteColour);
+    TellStandardError("Settings could not be saved in SETTINGS.DAT");
   }
   delay(1000);
   NewBackdrop();
@@ -294,6 +310,7 @@ void SaveSettings() {
 
 void LoadSettings() {
   dos::FILE* File = dos::fopen(kSettingsFile, "r");
+  CannotKeepSettings = File == NULL && errno != ENOENT;
   if (File == NULL) return;
   constexpr int kSettingsLine = formats::kSettingLineLimit + 1;
   char Line[kSettingsLine];
