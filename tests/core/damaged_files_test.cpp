@@ -212,6 +212,10 @@ const BadHistory kBadHistories[] = {
     {"AFifo", [](const fs::path& p) { ::mkfifo(p.c_str(), 0644); }, false, "The game cannot keep STATS.CSV"},
     {"ADanglingLink", [](const fs::path& p) { fs::create_symlink("nowhere", p); }, false,
      "The game cannot keep STATS.CSV"},
+    // The player's own link to a file of theirs whose every read fails
+    // (the memory of the process reading it, at an address not mapped).
+    {"AReadError", [](const fs::path& p) { fs::create_symlink("/proc/self/mem", p); }, false,
+     "STATS.CSV could not be saved"},
 };
 
 class DamagedHistoryTest : public ::testing::TestWithParam<BadHistory> {};
@@ -533,6 +537,19 @@ TEST(Attacks, AFullDiskLosesNoOldLineAndIsSaidAfterEveryGame) {
   EXPECT_EQ(read_file(game.dir / "STATS.CSV"), history);
   EXPECT_FALSE(fs::exists(fs::symlink_status(game.dir / "STATS.TMP")));
   EXPECT_EQ(times_said(output, "STATS.CSV could not be saved"), 2u) << output;
+}
+
+// Something at SETTINGS.DAT that the game cannot keep is said on the setup
+// menu the first time it is opened in a run, and not again.
+TEST(Attacks, ASettingsFileTheGameCannotKeepIsSaidOnceOnTheSetupMenu) {
+  GameFolder game;
+  ASSERT_EQ(::mkfifo((game.dir / "SETTINGS.DAT").c_str(), 0644), 0);
+  // Setup, back, Setup again, back, Quit.
+  EXPECT_EQ(game.run("9100 key 4\n+1000 key Esc\n+1000 key 4\n+1000 key Esc\n+1000 key Esc\n", "--stop-after 60000"), 0)
+      << game.output;
+  EXPECT_TRUE(has_framed_exit_message(game.output)) << game.output;
+  EXPECT_EQ(times_said(game.output, "The game cannot keep SETTINGS.DAT"), 1u) << game.output;
+  EXPECT_EQ(fs::symlink_status(game.dir / "SETTINGS.DAT").type(), fs::file_type::fifo);
 }
 
 }  // namespace
