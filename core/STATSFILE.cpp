@@ -8,6 +8,9 @@
 
 namespace brelk {
 
+// A count the game keeps is a figure the line holds and reads back whole.
+static_assert(kLargestCount == formats::kLargestFigure);
+
 int RecentCpm[kRecentGames];
 int RecentGames = 0;
 
