@@ -170,6 +170,9 @@ void teardowngame() {
   if (hadplay(&Stats)) {
     if (!SaveStats(score)) HistoryNotSaved();
     if (ResultsScreen) {
+      // The screen says whether the name for the hall of fame comes next.
+      LoadHighScores();
+      ResultsNameNext = score > HighScore[kHighScores - 1].Score ? TRUE : FALSE;
       PracticeAsked = ShowResults() == kEnter;
       // Keys still typed as the game ended must not become the name.
       ClearKeysBeforeName = TRUE;

@@ -14,6 +14,25 @@ KEY_CODE Key;
 std::int16_t hit = -1;
 std::int16_t num_bombs = kSlots;
 
+namespace {
+
+// The character of the bomb a wrong press of `Pressed` was most likely meant
+// for: of the live bombs carrying a character on a key next to it, the
+// lowest (the nearest the ground, the one most pressing; ties: the lowest
+// slot); 0 when none falls. Native code: it costs the PC no time.
+char meantfor(char Pressed) {
+  char Meant = 0;
+  std::int16_t Lowest = -32768;
+  for (int i = 0; i < kSlots; ++i) {
+    if (letters[i].active != 5 || y[i] <= Lowest || !nextkeys(Pressed, letters[i].ch)) continue;
+    Lowest = y[i];
+    Meant = letters[i].ch;
+  }
+  return Meant;
+}
+
+}  // namespace
+
 KEY_CODE keycode() {
   REGS regs;
   regs.x = {};
@@ -32,7 +51,7 @@ void check_hits() {
   if (static_cast<signed char>(key) < 32) return;
 
   hit = findlowest(key, y, x, num_bombs);
-  if (InPlay) countkey(key, hit != -1);
+  if (InPlay) countkey(key, hit != -1, hit == -1 ? meantfor(key) : 0);
   if (hit == -1) return;
   letters[hit].active = 4;
   tempflag = changehighcharcolor(letters[hit].ch);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "formats/history_line.h"
+#include "formats/keyboard.h"
 #include "vga/SETMODEX.h"
 
 namespace brelk {
@@ -60,16 +61,54 @@ void resetstats(std::int16_t FromLevel) {
   HeldRetraces = 0;
 }
 
-void countkey(char Char, BOOL Hit) {
+void countkey(char Char, BOOL Hit, char Meant) {
   KEY_TALLY* T = tally(Char);
   if (Hit) {
     // A hit counts whatever the character (a bomb carries only the script's).
     if (T) addone(&T->hits);
     addone(&Stats.hits);
   } else if (T) {
-    addone(&T->wrong);
+    KEY_TALLY* M = Meant != 0 ? tally(Meant) : nullptr;
+    if (M) addone(&M->meant);
+    else addone(&T->wrong);
     addone(&Stats.wrong);
   }
+}
+
+namespace {
+
+// Where a key stands: its row, and the middle of its cap across the row in
+// quarters of a key's width. The rows begin as a keyboard's do, each
+// further right than the one above it (the Tab, Caps Lock and Shift keys
+// before them): by 6, 7 and 9 quarters.
+struct KEY_PLACE {
+  int Row;
+  int Middle;
+};
+constexpr int kRowStart[4] = {0, 6, 7, 9};
+
+bool placeof(char Char, KEY_PLACE* Place) {
+  if (Char >= 'a' && Char <= 'z') Char = static_cast<char>(Char - 32);
+  for (const formats::KeyboardKey& K : formats::kKeyboardKeyTable) {
+    if (K.legend != Char && (K.shifted == 0 || K.shifted != Char)) continue;
+    Place->Row = K.row;
+    Place->Middle = kRowStart[K.row] + 4 * K.column + 2;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+BOOL nextkeys(char Pressed, char Target) {
+  KEY_PLACE A, B;
+  if (!placeof(Pressed, &A) || !placeof(Target, &B)) return FALSE;
+  const int Rows = A.Row > B.Row ? A.Row - B.Row : B.Row - A.Row;
+  const int Across = A.Middle > B.Middle ? A.Middle - B.Middle : B.Middle - A.Middle;
+  // Side by side in a row are a key apart (or on one key); keys of rows
+  // above or below touch while their caps overlap, less than a key apart.
+  if (Rows == 0) return Across <= 4 ? TRUE : FALSE;
+  return Rows == 1 && Across < 4 ? TRUE : FALSE;
 }
 
 void countlost(char Char) {
@@ -94,7 +133,7 @@ void countlevel(std::int16_t Level) {
   if (Level > Stats.lastlevel) Stats.lastlevel = Level;
 }
 
-BOOL hadplay(const GAME_STATS* S) { return S->retraces > 0; }
+BOOL hadplay(const GAME_STATS* S) { return S->hits > 0 || S->wrong > 0 ? TRUE : FALSE; }
 
 long playtenths(const GAME_STATS* S) { return static_cast<long>(formats::play_tenths(playclocks(S), kPixelClockHz)); }
 
@@ -104,8 +143,10 @@ int charsperminute(const GAME_STATS* S) {
 
 int wordsperminute(const GAME_STATS* S) { return static_cast<int>(formats::words_per_minute(charsperminute(S))); }
 
-int accuracypercent(std::int32_t Hits, std::int32_t Wrong) {
-  return static_cast<int>(formats::accuracy_percent(Hits, Wrong));
+int accuracypercent(long long Hits, long long Misses) {
+  return static_cast<int>(formats::accuracy_percent(Hits, Misses));
 }
+
+int gameaccuracy(const GAME_STATS* S) { return accuracypercent(S->hits, static_cast<long long>(S->wrong) + S->lost); }
 
 }  // namespace brelk

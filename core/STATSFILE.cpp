@@ -1,5 +1,6 @@
 #include "core/STATSFILE.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,9 @@ static_assert(kLargestCount == formats::kLargestFigure);
 
 int RecentCpm[kRecentGames];
 int RecentGames = 0;
+KEY_TALLY RecentKeys[128];
+int RecentSpeeds[kRecentSpeeds];
+int RecentSpeedCount = 0;
 
 namespace {
 
@@ -26,6 +30,52 @@ char NewLine[kStatsLineSize];
 char ScanLine[kStatsLineSize + 1];  // a line and the CR before its LF
 char Block[kBlock];
 formats::HistoryGame LineGame;  // the line written, or the last one read
+
+// The last lines read, for a practice round: their key counts (a ring of
+// kRecentLines, the oldest at LineAt when full) and their speeds.
+struct RECENT_LINES {
+  KEY_TALLY Keys[kRecentLines][128];
+  int Cpm[kRecentLines];
+  int Count;
+  int At;  // where the next line goes
+};
+RECENT_LINES Lines;
+
+std::int32_t figureof(std::int64_t Value) {
+  return static_cast<std::int32_t>(Value < 0 ? 0 : Value > kLargestCount ? kLargestCount : Value);
+}
+
+void keepline(const formats::HistoryGame& G) {
+  KEY_TALLY* Keys = Lines.Keys[Lines.At];
+  for (int Code = 0; Code < 128; ++Code) {
+    const formats::KeyFigures& K = G.keys[Code];
+    Keys[Code] = {figureof(K.hits), figureof(K.wrong), figureof(K.lost), figureof(K.meant)};
+  }
+  Lines.Cpm[Lines.At] = figureof(G.cpm);
+  Lines.At = (Lines.At + 1) % kRecentLines;
+  if (Lines.Count < kRecentLines) ++Lines.Count;
+}
+
+void addcount(std::int32_t* Sum, std::int32_t Count) {
+  *Sum = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{*Sum} + Count, kLargestCount));
+}
+
+// RecentKeys and RecentSpeeds from the lines kept, oldest first.
+void fillrecent() {
+  std::memset(RecentKeys, 0, sizeof RecentKeys);
+  RecentSpeedCount = 0;
+  const int Oldest = Lines.Count < kRecentLines ? 0 : Lines.At;
+  for (int n = 0; n < Lines.Count; ++n) {
+    const int i = (Oldest + n) % kRecentLines;
+    for (int Code = 0; Code < 128; ++Code) {
+      addcount(&RecentKeys[Code].hits, Lines.Keys[i][Code].hits);
+      addcount(&RecentKeys[Code].wrong, Lines.Keys[i][Code].wrong);
+      addcount(&RecentKeys[Code].lost, Lines.Keys[i][Code].lost);
+      addcount(&RecentKeys[Code].meant, Lines.Keys[i][Code].meant);
+    }
+    if (n >= Lines.Count - kRecentSpeeds) RecentSpeeds[RecentSpeedCount++] = Lines.Cpm[i];
+  }
+}
 
 // ---- The line ----
 
@@ -57,8 +107,11 @@ void formatstatsline(const GAME_STATS* S, std::int32_t Score, const char* Date, 
   G.lost = S->lost;
   G.play_tenths = playtenths(S);
   G.cpm = charsperminute(S);
-  G.accuracy = accuracypercent(S->hits, S->wrong);
-  for (int Code = 0; Code < 128; ++Code) G.keys[Code] = {S->keys[Code].hits, S->keys[Code].wrong, S->keys[Code].lost};
+  G.accuracy = gameaccuracy(S);
+  for (int Code = 0; Code < 128; ++Code) {
+    const KEY_TALLY& T = S->keys[Code];
+    G.keys[Code] = {T.hits, T.wrong, T.lost, T.meant};
+  }
   formats::write_history_line(G, Line);
 }
 
@@ -88,8 +141,9 @@ void addgameline(GAME_LINES* G, long Number) {
   G->Number[G->Count++] = Number;
 }
 
-// Reads the file once: its game lines, the last games' speeds and whether
-// it ends in a line end. Lines are split at LF; a CR before it is no part
+// Reads the file once: its game lines, the last games' speeds (practice
+// rounds left out), the last lines' key counts and speeds (Lines) and
+// whether it ends in a line end. Lines are split at LF; a CR before it is no part
 // of the line; a line too long to be a game's, or with a NUL, is none.
 // FALSE when the file could not be read to its end.
 BOOL scanstats(dos::FILE* File, GAME_LINES* Games, int* Recent, int* RecentCount, BOOL* Empty, BOOL* Ended) {
@@ -105,9 +159,12 @@ BOOL scanstats(dos::FILE* File, GAME_LINES* Games, int* Recent, int* RecentCount
     const int Cpm = Foreign ? -1 : statslinecpm(Line);
     if (Cpm >= 0) {
       addgameline(Games, Number);
-      if (*RecentCount == kRecentGames - 1) std::memmove(Recent, Recent + 1, (kRecentGames - 2) * sizeof(int));
-      else ++*RecentCount;
-      Recent[*RecentCount - 1] = Cpm;
+      keepline(LineGame);
+      if (!formats::is_practice_round(LineGame)) {
+        if (*RecentCount == kRecentGames - 1) std::memmove(Recent, Recent + 1, (kRecentGames - 2) * sizeof(int));
+        else ++*RecentCount;
+        Recent[*RecentCount - 1] = Cpm;
+      }
     }
     ++Number;
     Length = 0;
@@ -167,6 +224,7 @@ BOOL SaveStats(std::int32_t Score) {
   formatstatsline(&Stats, Score, Date, NewLine);
   const char* const Line = NewLine;
   RecentGames = 0;
+  Lines.Count = Lines.At = 0;
   int Recent[kRecentGames];
   int Count = 0;
 
@@ -180,7 +238,7 @@ BOOL SaveStats(std::int32_t Score) {
     dos::FILE* In = dos::fopen(kStatsFile, "rb");
     Readable = In != NULL && scanstats(In, &Games, Recent, &Count, &Empty, &Ended);
     if (In) dos::fclose(In);
-    if (!Readable) Count = 0;
+    if (!Readable) Count = Lines.Count = Lines.At = 0;
   }
   if (Readable) {
     const long Drop = Games.Count + 1 > kKeptGames ? Games.Count + 1 - kKeptGames : 0;
@@ -203,6 +261,10 @@ BOOL SaveStats(std::int32_t Score) {
 
   for (int i = 0; i < Count; ++i) RecentCpm[RecentGames++] = Recent[i];
   RecentCpm[RecentGames++] = charsperminute(&Stats);
+  // This game's line, the newest of the lines a practice round is made of.
+  formatstatsline(&Stats, Score, Date, NewLine);
+  keepline(LineGame);
+  fillrecent();
   return Kept;
 }
 

@@ -15,6 +15,8 @@
 namespace brelk {
 
 inline constexpr int kRecentGames = 10;   // games in the results screen's chart
+inline constexpr int kRecentLines = 10;   // lines behind a practice round's keys
+inline constexpr int kRecentSpeeds = 5;   // lines behind the player's recent speed
 inline constexpr long kKeptGames = 1000;  // games the file keeps
 inline constexpr int kStatsLineSize = static_cast<int>(formats::kHistoryLineSize);
 
@@ -22,10 +24,21 @@ inline constexpr int kStatsLineSize = static_cast<int>(formats::kHistoryLineSize
 inline constexpr const char* kStatsHeading = formats::kHistoryHeading;
 
 // The characters per minute of the player's last games, oldest first, this
-// game last: RecentGames of them (1..10), filled by SaveStats. A figure read
-// from the file is at most formats::kLargestFigure.
+// game (or practice round) last: RecentGames of them (1..10), filled by
+// SaveStats. Practice rounds of the file are left out: the chart is of
+// games. A figure read from the file is at most formats::kLargestFigure.
 extern int RecentCpm[kRecentGames];
 extern int RecentGames;
+// What a practice round is made of, filled by SaveStats from the player's
+// last lines of the history, games and rounds alike, this one's the last:
+// - each character's counts over the last ten lines, summed (a letter
+//   under its capital; each count stops at its largest);
+// - the characters per minute of the last five lines, oldest first
+//   (RecentSpeedCount of them, 1..5).
+// Where the file could not be read, this game's alone.
+extern KEY_TALLY RecentKeys[128];
+extern int RecentSpeeds[kRecentSpeeds];
+extern int RecentSpeedCount;
 
 // The game's line (without its line end) for `S`, the final `Score` and the
 // date and time "YYYY-MM-DD HH:MM:SS" of its end, into `Line`.

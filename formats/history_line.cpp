@@ -61,7 +61,8 @@ bool read_tenths(std::string_view text, std::int64_t& out) {
   return true;
 }
 
-// The keys field: "C=hits/wrong/lost" entries separated by blanks.
+// The keys field: "C=hits/wrong/lost" or "C=hits/wrong/lost/meant"
+// entries separated by blanks.
 void read_keys(std::string_view text, KeyFigures (&keys)[128]) {
   while (!text.empty()) {
     const std::size_t blank = text.find(' ');
@@ -71,20 +72,25 @@ void read_keys(std::string_view text, KeyFigures (&keys)[128]) {
     int code = static_cast<unsigned char>(entry[0]);
     if (code < 33 || code > 126) continue;
     if (code >= 'a' && code <= 'z') code -= 'a' - 'A';
-    const std::string_view counts = entry.substr(2);
-    const std::size_t slash1 = counts.find('/');
-    const std::size_t slash2 = slash1 == std::string_view::npos ? slash1 : counts.find('/', slash1 + 1);
-    if (slash2 == std::string_view::npos) continue;
-    KeyFigures k;
-    if (!read_figure(counts.substr(0, slash1), k.hits) ||
-        !read_figure(counts.substr(slash1 + 1, slash2 - slash1 - 1), k.wrong) ||
-        !read_figure(counts.substr(slash2 + 1), k.lost)) {
-      continue;
+    // Three or four figures, one '/' between each two.
+    std::string_view counts = entry.substr(2);
+    std::int64_t figure[4] = {};
+    int n = 0;
+    bool good = true;
+    while (good) {
+      const std::size_t slash = counts.find('/');
+      good = n < 4 && read_figure(counts.substr(0, slash), figure[n]);
+      ++n;
+      if (slash == std::string_view::npos) break;
+      counts = counts.substr(slash + 1);
     }
+    if (!good || n < 3) continue;
+    const KeyFigures k{figure[0], figure[1], figure[2], figure[3]};
     KeyFigures& sum = keys[code];
     sum.hits = clamped(sum.hits + k.hits);
     sum.wrong = clamped(sum.wrong + k.wrong);
     sum.lost = clamped(sum.lost + k.lost);
+    sum.meant = clamped(sum.meant + k.meant);
   }
 }
 
@@ -109,7 +115,7 @@ std::size_t write_history_line(const HistoryGame& game, char (&line)[kHistoryLin
   out.put(',');
   auto counted = [&](char c) {
     const KeyFigures& k = game.keys[static_cast<unsigned char>(c)];
-    return clamped(k.hits) > 0 || clamped(k.wrong) > 0 || clamped(k.lost) > 0;
+    return clamped(k.hits) > 0 || clamped(k.wrong) > 0 || clamped(k.lost) > 0 || clamped(k.meant) > 0;
   };
   const bool quoted = counted(',') || counted('"');
   if (quoted) out.put('"');
@@ -126,6 +132,8 @@ std::size_t write_history_line(const HistoryGame& game, char (&line)[kHistoryLin
     out.number(k.wrong);
     out.put('/');
     out.number(k.lost);
+    out.put('/');
+    out.number(k.meant);
   }
   if (quoted) out.put('"');
   *out.at = '\0';
@@ -199,7 +207,11 @@ std::int64_t accuracy_percent(std::int64_t hits, std::int64_t misses) {
   hits = clamped(hits);
   misses = clamped(misses);
   if (hits + misses == 0) return 100;
-  return rounded(100 * hits, hits + misses);
+  return 100 * hits / (hits + misses);
+}
+
+std::int64_t line_accuracy(const HistoryGame& game) {
+  return accuracy_percent(game.hits, clamped(game.wrong) + clamped(game.lost));
 }
 
 }  // namespace formats

@@ -10,9 +10,20 @@
 //   play_seconds,chars_per_minute,accuracy_percent,keys
 //
 // date "YYYY-MM-DD HH:MM:SS"; play_seconds with one decimal ("24.6"); the
-// other figures whole numbers; keys "C=hits/wrong/lost" for every key legend
-// with a count, in keyboard order, separated by blanks. A field holding ','
-// or '"' is quoted with '"', a '"' in it doubled.
+// other figures whole numbers; keys "C=hits/wrong/lost/meant" for every key
+// legend with a count, in keyboard order, separated by blanks: the bombs
+// carrying C destroyed, the presses of C that destroyed nothing and were
+// meant for no bomb near it on the keyboard (strays), the bombs carrying C
+// lost to the ground, and the presses of a key next to C that destroyed
+// nothing while a bomb carrying C fell (meant for C). Lines written before
+// the fourth figure was kept have three ("C=hits/wrong/lost"): there every
+// wrong press of C counts as a stray of C. A field holding ',' or '"' is
+// quoted with '"', a '"' in it doubled.
+//
+// accuracy_percent is written as accuracy_percent() makes it from the line's
+// hits, wrong keys and bombs lost; older lines hold it as hits against hits
+// and wrong keys, so a reader takes the figure from the counts
+// (line_accuracy()), never from that field.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +48,7 @@ struct KeyFigures {
   std::int64_t hits = 0;   // bombs carrying it destroyed
   std::int64_t wrong = 0;  // presses of it that destroyed no bomb
   std::int64_t lost = 0;   // bombs carrying it that reached the ground
+  std::int64_t meant = 0;  // wrong presses of a key next to it while its bomb fell
 };
 
 // One game's line.
@@ -56,9 +68,9 @@ struct HistoryGame {
 
 namespace detail {
 inline constexpr std::size_t kFigureDigits = 10;  // kLargestFigure's
-// A key's entry at its longest: its legend, "=", three figures, two '/';
+// A key's entry at its longest: its legend, "=", four figures, three '/';
 // the legend '"' is written twice.
-inline constexpr std::size_t kLongestKeyEntry = 1 + 1 + 3 * kFigureDigits + 2;
+inline constexpr std::size_t kLongestKeyEntry = 1 + 1 + 4 * kFigureDigits + 3;
 }  // namespace detail
 
 // The longest line the writer can make, with every figure at its largest
@@ -74,7 +86,7 @@ inline constexpr std::size_t kHistoryLineLongest =
     + (kKeyboardLegends - 1);                          // the blanks between them
 // A buffer for any line the writer makes, its NUL included.
 inline constexpr std::size_t kHistoryLineSize = kHistoryLineLongest + 1;
-static_assert(kHistoryLineLongest == 2502, "README.md names the longest line");
+static_assert(kHistoryLineLongest == 3250, "README.md names the longest line");
 
 // Writes `game`'s line (without its line end) into `line`, NUL-terminated;
 // every figure is clamped to 0..kLargestFigure and the date is written as
@@ -86,8 +98,9 @@ std::size_t write_history_line(const HistoryGame& game, char (&line)[kHistoryLin
 // date of another shape, a figure not all digits, play seconds without one
 // decimal, a NUL, or longer than kHistoryLineLongest. Figures beyond
 // kLargestFigure read as kLargestFigure. In the keys field an entry that is
-// not "C=h/w/l" for C in 33..126 is skipped; a small letter counts under its
-// capital, and an entry of a key seen before adds to it.
+// not "C=h/w/l" or "C=h/w/l/m" for C in 33..126 is skipped (a missing m
+// reads as 0); a small letter counts under its capital, and an entry of a
+// key seen before adds to it.
 bool read_history_line(std::string_view line, HistoryGame& game);
 
 // ---- The figures' rounding ----
@@ -101,7 +114,14 @@ std::int64_t play_tenths(std::int64_t clocks, std::int64_t clock_hz);
 std::int64_t chars_per_minute(std::int64_t hits, std::int64_t clocks, std::int64_t clock_hz);
 // Characters per minute / 5, rounded.
 std::int64_t words_per_minute(std::int64_t cpm);
-// hits / (hits + misses) in whole percent, rounded; 100 when neither.
+// hits / (hits + misses) in whole percent, rounded down, so that 100 is
+// only a perfect figure; 100 when neither.
 std::int64_t accuracy_percent(std::int64_t hits, std::int64_t misses);
+// A game's accuracy from its counts: hits against hits, wrong keys and
+// bombs lost (what accuracy_percent holds in the lines written now).
+std::int64_t line_accuracy(const HistoryGame& game);
+// Whether a line is a practice round's: it played no level of the script
+// (first_level and last_level 0).
+constexpr bool is_practice_round(const HistoryGame& game) { return game.first_level == 0 && game.last_level == 0; }
 
 }  // namespace formats

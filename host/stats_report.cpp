@@ -36,7 +36,12 @@ std::optional<StatsGame> parse_stats_line(std::string_view line) {
 
 void StatsHistory::add(StatsGame game) {
   ++games;
-  if (first.size() < kStatsTrendGames) first.push_back(game);
+  if (!formats::is_practice_round(game)) {
+    ++trend_games;
+    if (first.size() < kStatsTrendGames) first.push_back(game);
+    if (last.size() == kStatsTrendGames) last.pop_front();
+    last.push_back(game);
+  }
   if (recent.size() == kStatsTableGames) recent.pop_front();
   recent.push_back(std::move(game));
 }
@@ -170,9 +175,13 @@ void append_table(std::string& out, const StatsHistory& history) {
   std::vector<std::array<std::string, kColumns>> rows;
   for (const StatsGame& g : history.recent) {
     std::string levels = std::to_string(g.first_level);
-    if (g.last_level != g.first_level) levels += "-" + std::to_string(g.last_level);
+    if (formats::is_practice_round(g)) levels = "practice";
+    else if (g.last_level != g.first_level) levels += "-" + std::to_string(g.last_level);
+    // The accuracy from the counts, as the game counts it now (older lines
+    // hold another figure in their accuracy field).
     rows.push_back({g.date, levels, std::to_string(g.score), std::to_string(g.cpm),
-                    std::to_string(formats::words_per_minute(g.cpm)), std::to_string(g.accuracy) + "%", std::to_string(g.lost)});
+                    std::to_string(formats::words_per_minute(g.cpm)), std::to_string(formats::line_accuracy(g)) + "%",
+                    std::to_string(g.lost)});
   }
   std::array<std::size_t, kColumns> width{};
   for (std::size_t c = 0; c < kColumns; ++c) {
@@ -194,27 +203,31 @@ void append_table(std::string& out, const StatsHistory& history) {
 
 void append_trend(std::string& out, const StatsHistory& history) {
   constexpr std::int64_t kNeeded = 2 * kStatsTrendGames;
-  if (history.games < kNeeded) {
-    out += "Progress: shown from " + std::to_string(kNeeded) + " games on (" + std::to_string(history.games) +
+  if (history.trend_games < kNeeded) {
+    out += "Progress: shown from " + std::to_string(kNeeded) + " games on (" + std::to_string(history.trend_games) +
            " played).\n";
     return;
   }
-  struct Means {
+  // Five games pooled: all their hits over all their minutes of play, and
+  // all their hits over all their hits, wrong keys and bombs lost, so that a
+  // short game weighs as little as it played.
+  struct Pooled {
     std::int64_t cpm = 0, accuracy = 0;
   };
-  auto means = [](auto begin, auto end) {
-    Means m;
-    std::int64_t n = 0;
-    for (auto it = begin; it != end; ++it, ++n) {
-      m.cpm += it->cpm;
-      m.accuracy += it->accuracy;
+  auto pooled = [](const auto& games) {
+    std::int64_t hits = 0, missed = 0, tenths = 0;
+    for (const StatsGame& g : games) {
+      hits += g.hits;
+      missed += g.wrong + g.lost;
+      tenths += g.play_tenths;
     }
-    m.cpm = rounded(m.cpm, n);
-    m.accuracy = rounded(m.accuracy, n);
-    return m;
+    Pooled p;
+    p.cpm = tenths > 0 ? rounded(hits * 600, tenths) : 0;
+    p.accuracy = formats::accuracy_percent(hits, missed);
+    return p;
   };
-  const Means before = means(history.first.begin(), history.first.end());
-  const Means after = means(history.recent.end() - static_cast<std::ptrdiff_t>(kStatsTrendGames), history.recent.end());
+  const Pooled before = pooled(history.first);
+  const Pooled after = pooled(history.last);
   out += "Progress from your first five games to your last five:\n";
   out += "Speed: " + std::to_string(before.cpm) + " -> " + std::to_string(after.cpm) + " cpm (" +
          signed_text(after.cpm - before.cpm) + ")   Accuracy: " + std::to_string(before.accuracy) + "% -> " +
@@ -229,10 +242,11 @@ void append_keyboard(std::string& out, const StatsHistory& history, bool colour)
       sum[c].hits += it->keys[c].hits;
       sum[c].wrong += it->keys[c].wrong;
       sum[c].lost += it->keys[c].lost;
+      sum[c].meant += it->keys[c].meant;
     }
   }
   out += "Accuracy per key over your last " + std::to_string(games) + (games == 1 ? " game" : " games") +
-         " (hits of all bombs and key presses, %):\n";
+         " (hits of its bombs, lost and mistyped ones, %):\n";
   // Each key is five columns: its character above, its figure below.
   constexpr std::size_t kPitch = 5;
   // Each row two columns further in than the one above, as on a keyboard.
@@ -241,19 +255,22 @@ void append_keyboard(std::string& out, const StatsHistory& history, bool colour)
     std::string labels(indent, ' '), figures(indent, ' ');
     for (const formats::KeyboardKey& key : formats::kKeyboardKeyTable) {
       if (key.row != row) continue;
-      std::int64_t hits = 0, total = 0;
+      // A key met (bombs carried it): its hits against its hits, its bombs
+      // lost and the presses meant for its bombs; its strays apart.
+      std::int64_t hits = 0, lost = 0, meant = 0;
       for (char c : {key.legend, key.shifted}) {
         if (c == 0) continue;
         const KeyCounts& k = sum[static_cast<unsigned char>(c)];
         hits += k.hits;
-        total += k.hits + k.wrong + k.lost;
+        lost += k.lost;
+        meant += k.meant;
       }
       labels += std::string(2, ' ') + key.legend + std::string(kPitch - 3, ' ');
-      if (total == 0) {
+      if (hits + lost == 0) {
         figures += padded("--", kPitch - 1, true) + " ";
         continue;
       }
-      const std::int64_t percent = rounded(100 * hits, total);
+      const std::int64_t percent = formats::accuracy_percent(hits, lost + meant);
       const std::string figure = padded(std::to_string(percent), kPitch - 1, true);
       if (colour) {
         const char* const code = percent >= 95 ? "\x1b[32m" : percent >= 80 ? "\x1b[33m" : "\x1b[31m";
@@ -266,6 +283,20 @@ void append_keyboard(std::string& out, const StatsHistory& history, bool colour)
     trim_right(labels);
     trim_right(figures);
     out += labels + "\n" + figures + "\n";
+  }
+  // The keys pressed while no bomb near them fell, the most first.
+  std::vector<std::pair<std::int64_t, char>> strays;
+  for (const formats::KeyboardKey& key : formats::kKeyboardKeyTable) {
+    std::int64_t wrong = 0;
+    for (char c : {key.legend, key.shifted})
+      if (c != 0) wrong += sum[static_cast<unsigned char>(c)].wrong;
+    if (wrong > 0) strays.emplace_back(wrong, key.legend);
+  }
+  std::stable_sort(strays.begin(), strays.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  if (!strays.empty()) {
+    std::string line = "Stray keys (no bomb near them):";
+    for (const auto& [count, legend] : strays) line += std::string("  ") + legend + " " + std::to_string(count);
+    out += line + "\n";
   }
 }
 

@@ -38,10 +38,14 @@ using StatsGame = formats::HistoryGame;
 std::optional<StatsGame> parse_stats_line(std::string_view line);
 
 // What the report needs of a whole history, gathered a game at a time.
+// Practice rounds' lines (formats::is_practice_round) are in the table and
+// the keyboard's figures; the trend compares games only.
 struct StatsHistory {
-  std::int64_t games = 0;          // game lines in the file
-  std::vector<StatsGame> first;    // the first kStatsTrendGames of them
-  std::deque<StatsGame> recent;    // the last kStatsTableGames, oldest first
+  std::int64_t games = 0;               // lines in the file, rounds among them
+  std::int64_t trend_games = 0;         // of them games, not rounds
+  std::vector<StatsGame> first;         // the first kStatsTrendGames games
+  std::deque<StatsGame> last;           // the last kStatsTrendGames games
+  std::deque<StatsGame> recent;         // the last kStatsTableGames lines, oldest first
 
   void add(StatsGame game);
 };

@@ -8,6 +8,7 @@
 
 #include "assets/KEYBOARD.h"
 #include "assets/RESULTSART.h"
+#include "core/GAMEVARS.h"
 #include "core/KEYS.h"
 #include "core/STATS.h"
 #include "core/STATSFILE.h"
@@ -21,6 +22,8 @@
 namespace brelk {
 
 using dos::delay;
+
+BOOL ResultsNameNext = FALSE;
 
 namespace {
 
@@ -62,9 +65,12 @@ struct PICTURE_ROW {
   int X;
   int Y;
 };
-constexpr PICTURE_ROW kPictureRows[4] = {{96, 68}, {108, 82}, {111, 96}, {114, 110}};
+constexpr PICTURE_ROW kPictureRows[4] = {{96, 64}, {108, 78}, {111, 92}, {114, 106}};
 constexpr int kKeyPitch = 9;
-constexpr int kPlateLeft = 88, kPlateTop = 64, kPlateRight = 231, kPlateBottom = 127;
+// The plate, four lines clear of the figures above it and of the text row
+// under it.
+constexpr int kPlateLeft = 88, kPlateTop = 60, kPlateRight = 231, kPlateBottom = 123;
+constexpr int kCapWidth = 7, kCapHeight = 13;
 
 // The keys in keyboard order: a letter's capital, or the lower legend with
 // the shifted one (formats::KeyboardKey).
@@ -76,12 +82,15 @@ const KEY* Keys() { return formats::kKeyboardKeyTable.data(); }
 // small one too, though the game counts letters under the capital).
 struct KEY_COUNTS {
   long Hits;
-  long Wrong;
+  long Wrong;  // strays: presses of it meant for no bomb
   long Lost;
-  long Misses() const { return Wrong + Lost; }
-  bool Played() const { return Hits + Wrong + Lost > 0; }
-  // Hits against hits, wrong keys and bombs lost, in whole percent.
-  int Percent() const { return accuracypercent(static_cast<std::int32_t>(Hits), static_cast<std::int32_t>(Misses())); }
+  long Meant;  // presses near it while its bomb fell
+  // Its misses: the bombs it lost and the presses meant for it.
+  long Misses() const { return Lost + Meant; }
+  // The player met it: bombs carried it.
+  bool Met() const { return Hits + Lost > 0; }
+  // Hits against hits and misses, in whole percent, rounded down.
+  int Percent() const { return accuracypercent(Hits, Misses()); }
 };
 
 void AddTally(KEY_COUNTS* Counts, char Char) {
@@ -90,6 +99,7 @@ void AddTally(KEY_COUNTS* Counts, char Char) {
   Counts->Hits += Stats.keys[Code].hits;
   Counts->Wrong += Stats.keys[Code].wrong;
   Counts->Lost += Stats.keys[Code].lost;
+  Counts->Meant += Stats.keys[Code].meant;
 }
 
 KEY_COUNTS CountsOf(const KEY& K) {
@@ -123,7 +133,7 @@ void ColourKeys() {
     for (char c : {Table[i].legend, Table[i].shifted}) {
       if (c == 0) continue;
       const int Entry = static_cast<unsigned char>(c);
-      if (Counts.Played()) CopyEntry(Entry, ColourOfPercent(Counts.Percent()));
+      if (Counts.Met()) CopyEntry(Entry, ColourOfPercent(Counts.Percent()));
       else SetEntry(Entry, kUnlitKey);
     }
   }
@@ -151,6 +161,17 @@ void DrawPlate() {
   FillBox(kPlateRight, kPlateTop + 1, kPlateRight, kPlateBottom, kPlateDarkColor);
 }
 
+// A frame in white around the cap at x, y (its corners left round): the
+// mark of a key under kFairPercent, which does not rest on telling red from
+// green.
+void DrawCapFrame(int x, int y) {
+  constexpr unsigned char kFrame = kFigureColour;
+  FillBox(x + 1, y, x + kCapWidth - 2, y, kFrame);
+  FillBox(x + 1, y + kCapHeight - 1, x + kCapWidth - 2, y + kCapHeight - 1, kFrame);
+  FillBox(x, y + 1, x, y + kCapHeight - 2, kFrame);
+  FillBox(x + kCapWidth - 1, y + 1, x + kCapWidth - 1, y + kCapHeight - 2, kFrame);
+}
+
 void Blt(LINEAR_BITMAP* Bitmap, int x, int y) {
   BltLinear(Bitmap, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), Screen());
 }
@@ -161,7 +182,10 @@ void DrawResultsKeyboard() {
   DrawPlate();
   for (const KEY& K : formats::kKeyboardKeyTable) {
     const PICTURE_ROW& Row = kPictureRows[K.row];
-    Blt(KEY_CAP, Row.X + 1 + kKeyPitch * K.column, Row.Y);
+    const int x = Row.X + 1 + kKeyPitch * K.column;
+    Blt(KEY_CAP, x, Row.Y);
+    const KEY_COUNTS Counts = CountsOf(K);
+    if (Counts.Met() && Counts.Percent() < kFairPercent) DrawCapFrame(x, Row.Y);
   }
   const PICTURE_ROW& R1 = kPictureRows[0];
   const PICTURE_ROW& R2 = kPictureRows[1];
@@ -202,7 +226,7 @@ void DrawFigures() {
   DrawFigure(3, kLeft, "Chars/minute", Value);
   std::snprintf(Value, sizeof Value, "%d", wordsperminute(&Stats));
   DrawFigure(3, kRight, "Words/minute", Value);
-  std::snprintf(Value, sizeof Value, "%d%%", accuracypercent(Stats.hits, Stats.wrong));
+  std::snprintf(Value, sizeof Value, "%d%%", gameaccuracy(&Stats));
   DrawFigure(4, kLeft, "Accuracy", Value);
   FormatTime(playtenths(&Stats), Value, sizeof Value);
   DrawFigure(4, kRight, "Time", Value);
@@ -224,79 +248,124 @@ void DrawFigures() {
   }
 }
 
-// What the key colours mean, each part in its colour.
+// What the key colours mean, each part in its colour, in the margin left of
+// the keyboard; under 80 % with the frame its keys have.
 void DrawKeyLegend() {
   struct PART {
     const char* Text;
     int Colour;
   };
-  const PART Parts[] = {{"95%+", kGoodColour},
-                        {"80%+", kFairColour},
-                        {"under 80%", kPoorColour},
-                        {"not played", kUnplayedColour}};
-  constexpr int kGap = 3;
-  int Length = 0;
-  for (const PART& P : Parts) Length += static_cast<int>(std::strlen(P.Text)) + kGap;
-  int Column = (40 - (Length - kGap)) / 2;
-  for (const PART& P : Parts) {
-    DrawString(P.Text, 16, Column, P.Colour);
-    Column += static_cast<int>(std::strlen(P.Text)) + kGap;
+  const PART Parts[] = {{"95%+", kGoodColour}, {"80%+", kFairColour}, {"<80%", kPoorColour}, {"no bomb", kUnplayedColour}};
+  constexpr int kColumn = 3, kFirstRow = 8;
+  for (int i = 0; i < 4; ++i) {
+    const int Row = kFirstRow + 2 * i;
+    DrawString(Parts[i].Text, Row, kColumn, Parts[i].Colour);
+    if (i == 2) {
+      // A cap of the key map beside it, framed as its keys are.
+      const int x = 8, y = Row * 8 - 3;
+      Blt(KEY_CAP, x, y);
+      DrawCapFrame(x, y);
+    }
   }
 }
 
-// The three played keys with the lowest accuracy that were missed at all
-// (a wrong key or a bomb lost), ties to the one with more bombs lost, then
-// to the first in keyboard order; each with its accuracy in its colour and
-// its bombs lost.
+// Keys the player pressed while no bomb near them fell, the most first (ties:
+// keyboard order), in the margin right of the keyboard: not keys to
+// practise, since no bomb asked for them.
+void DrawStrays() {
+  constexpr int kColumn = 30, kHeadingRow = 8, kFirstRow = 10, kShown = 4;
+  const KEY* Table = Keys();
+  int Order[kKeyCount];
+  KEY_COUNTS Counts[kKeyCount];
+  int Strays = 0;
+  for (int i = 0; i < kKeyCount; ++i) {
+    Counts[i] = CountsOf(Table[i]);
+    if (Counts[i].Wrong > 0) Order[Strays++] = i;
+  }
+  if (Strays == 0) return;
+  std::stable_sort(Order, Order + Strays, [&](int a, int b) { return Counts[a].Wrong > Counts[b].Wrong; });
+  DrawString("Stray keys", kHeadingRow, kColumn, kHeadingColour);
+  for (int n = 0; n < Strays && n < kShown; ++n) {
+    const KEY& K = Table[Order[n]];
+    char Text[16];
+    std::snprintf(Text, sizeof Text, "%c%c %ld", K.legend, K.shifted ? K.shifted : ' ', Counts[Order[n]].Wrong);
+    DrawString(Text, kFirstRow + n, kColumn + 1, kFigureColour);
+  }
+}
+
+// The three keys the player met (bombs carried them) that were missed (a
+// bomb lost, or a press meant for one of their bombs), the most missed for
+// their chances first, then the most misses, then keyboard order; each with
+// its accuracy in its colour and its misses.
 void DrawPractice() {
-  constexpr int kColumn = 1, kHeadingRow = 18, kFirstRow = 19, kShown = 3;
+  constexpr int kColumn = 1, kHeadingRow = 16, kFirstRow = 18, kShown = 3;
   DrawString("Keys to practise", kHeadingRow, kColumn, kHeadingColour);
   const KEY* Table = Keys();
   int Order[kKeyCount];
   KEY_COUNTS Counts[kKeyCount];
   int Missed = 0;
-  bool AnyPlayed = false;
+  bool AnyMet = false;
   for (int i = 0; i < kKeyCount; ++i) {
     Counts[i] = CountsOf(Table[i]);
-    AnyPlayed = AnyPlayed || Counts[i].Played();
-    if (Counts[i].Misses() > 0) Order[Missed++] = i;
+    AnyMet = AnyMet || Counts[i].Met();
+    if (Counts[i].Met() && Counts[i].Misses() > 0) Order[Missed++] = i;
   }
-  std::sort(Order, Order + Missed, [&](int a, int b) {
-    if (Counts[a].Percent() != Counts[b].Percent()) return Counts[a].Percent() < Counts[b].Percent();
-    if (Counts[a].Lost != Counts[b].Lost) return Counts[a].Lost > Counts[b].Lost;
-    return a < b;
+  std::stable_sort(Order, Order + Missed, [&](int a, int b) {
+    // Misses over chances (hits and misses), the larger first, compared
+    // as products of whole counts.
+    const long long Left = static_cast<long long>(Counts[a].Misses()) * (Counts[b].Hits + Counts[b].Misses());
+    const long long Right = static_cast<long long>(Counts[b].Misses()) * (Counts[a].Hits + Counts[a].Misses());
+    if (Left != Right) return Left > Right;
+    return Counts[a].Misses() > Counts[b].Misses();
   });
   if (Missed == 0) {
-    DrawString(AnyPlayed ? "All keys spot on!" : "No keys played.", kFirstRow, kColumn, kGoodColour);
+    DrawString(AnyMet ? "All keys spot on!" : "No bombs met.", kFirstRow, kColumn, kGoodColour);
     return;
   }
   for (int n = 0; n < Missed && n < kShown; ++n) {
     const KEY& K = Table[Order[n]];
     const KEY_COUNTS& C = Counts[Order[n]];
     const int Colour = ColourOfPercent(C.Percent());
-    // A row between two keys, so that one key's legend (the tail of ';')
-    // never seems to run into the next (an 'S' read as '$').
-    const int Row = kFirstRow + 2 * n;
+    const int Row = kFirstRow + n;
     const char Name[3] = {K.legend, K.shifted, '\0'};
     char Text[32];
     DrawString(Name, Row, kColumn, Colour);
     std::snprintf(Text, sizeof Text, "%3d%%", C.Percent());
     DrawString(Text, Row, kColumn + 3, Colour);
-    if (C.Lost > 0) {
-      std::snprintf(Text, sizeof Text, "%ld lost", C.Lost);
-      DrawString(Text, Row, kColumn + 9, kFigureColour);
-    }
+    std::snprintf(Text, sizeof Text, "%ld missed", std::min(C.Misses(), 999L));
+    DrawString(Text, Row, kColumn + 9, kFigureColour);
   }
 }
 
+// The top of the chart's scale: the smallest of 1, 2, 2.5, 5 times a power
+// of ten that is at least `Largest` (10 at least, 5000 at most).
+constexpr int kLargestScale = 5000;
+long ScaleTop(long Largest) {
+  for (long Power = 1;; Power *= 10)
+    for (long Step : {10L, 20L, 25L, 50L})
+      if (Step * Power >= Largest) return Step * Power;
+}
+
+// Dots every other pixel from x0 to x1 on line y.
+void DottedLine(int x0, int x1, int y, unsigned char Color) {
+  unsigned char* Line = Screen() + y * kScreenWidth;
+  for (int x = x0; x <= x1; x += 2) Line[x] = Color;
+}
+
 // The characters per minute of the last games, oldest first, as bars on a
-// black box over rows 19..22 of columns 21..38, scaled to the largest; this
-// game's bar, the last, in yellow, and its value under the box.
+// black box right of the practise list, on a scale from 0 to a round top
+// (its value left of the box at its dotted line, 0 at the base line, a
+// dotted line at half); this game's bar, the last, in yellow, with its
+// value in yellow right of the box.
 void DrawChart() {
-  constexpr int kColumn = 21, kHeadingRow = 18, kValueRow = 23;
-  constexpr int kLeft = kColumn * 8, kRight = 38 * 8 + 7, kTop = 19 * 8, kBaseline = 22 * 8 + 7;
-  constexpr int kBarHeight = 30, kBarWidth = 10, kBarPitch = 14;
-  DrawString("Chars/min by game", kHeadingRow, kColumn, kHeadingColour);
+  constexpr int kScaleColumn = 20, kHeadingColumn = 24, kHeadingRow = 16;
+  constexpr int kTopRow = 17, kBaseRow = 20, kValueColumn = 36;
+  // The dotted top line and the base line run through the middle of the
+  // scale's figures' rows.
+  constexpr int kTop = kTopRow * 8 + 3, kBaseline = kBaseRow * 8 + 4;
+  constexpr int kLeft = kHeadingColumn * 8 - 4, kRight = kValueColumn * 8 - 3;
+  constexpr int kBarWidth = 7, kBarPitch = 9;
+  DrawString("Chars/min, games", kHeadingRow, kHeadingColumn, kHeadingColour);
 
   int Count = RecentGames;
   const int* Values = RecentCpm;
@@ -308,19 +377,36 @@ void DrawChart() {
   if (Count > kRecentGames) Count = kRecentGames;
   int Largest = 0;
   for (int i = 0; i < Count; ++i) Largest = std::max(Largest, Values[i]);
+  // A speed beyond the scale's largest top (a damaged history) stands at
+  // the top.
+  const long Top = ScaleTop(std::min(Largest, kLargestScale));
 
-  FillBox(kLeft, kTop, kRight, kBaseline, 0);
+  FillBox(kLeft, kTop - 2, kRight, kBaseline, 0);
+  DottedLine(kLeft, kRight, kTop, kPlateDarkColor);
+  DottedLine(kLeft, kRight, (kTop + kBaseline) / 2, kPlateDarkColor);
   FillBox(kLeft, kBaseline, kRight, kBaseline, kPlateColor);
   for (int i = 0; i < Count; ++i) {
-    const int Height = BarHeight(Values[i], Largest, kBarHeight);
+    const int Height = BarHeight(Values[i], static_cast<int>(Top), kBaseline - kTop);
     if (Height == 0) continue;
-    const int x = kLeft + 2 + kBarPitch * i;
+    const int x = kLeft + 3 + kBarPitch * i;
     const unsigned char Colour = static_cast<unsigned char>(i == Count - 1 ? kThisGameColour : kPastGameColour);
     FillBox(x, kBaseline - Height, x + kBarWidth - 1, kBaseline - 1, Colour);
   }
   char Text[32];
-  std::snprintf(Text, sizeof Text, "This game: %d", Values[Count - 1]);
-  DrawString(Text, kValueRow, kColumn, kThisGameColour);
+  std::snprintf(Text, sizeof Text, "%4ld", Top);
+  DrawString(Text, kTopRow, kScaleColumn, kFigureColour);
+  DrawString("   0", kBaseRow, kScaleColumn, kFigureColour);
+  std::snprintf(Text, sizeof Text, "%d", std::min(Values[Count - 1], 9999));
+  DrawString(Text, kBaseRow, kValueColumn, kThisGameColour);
+}
+
+// What comes after the screen, above its prompt: the name for the hall of
+// fame, and after a lost game that a practice round goes at the player's
+// own pace.
+void DrawNotes() {
+  int Row = ResultsNameNext && GameOver ? 21 : 22;
+  if (ResultsNameNext) CenterString("Hall of fame! Your name comes next.", Row++, kFigureColour);
+  if (GameOver) CenterString("A practice round goes at your pace.", Row, kFairColour);
 }
 
 }  // namespace
@@ -353,8 +439,10 @@ int ShowResults() {
   DrawFigures();
   DrawResultsKeyboard();
   DrawKeyLegend();
+  DrawStrays();
   DrawPractice();
   DrawChart();
+  DrawNotes();
 
   // A player still typing the game's last keys must not skip the screen:
   // what is waiting when the fade-in ends, and what comes a little after
@@ -367,7 +455,7 @@ int ShowResults() {
   DiscardWaitingKeys();
   // Only Enter (a practice round) and Space or Esc (go on) answer: a player
   // still typing letters lands nowhere, and no bomb carries Space or Enter.
-  CenterString("Enter: practise   Space or Esc: go on", 24, kFigureColour);
+  CenterString("Enter: practise   Space or Esc: go on", 23, kFigureColour);
   int Answer;
   do {
     Answer = GetWholeKey();

@@ -100,6 +100,10 @@ TEST(PlayedThroughGame, AGameLeftToTheBombsRunsOutToTheBannerAndKeepsTheTable) {
   EXPECT_EQ(level_readout(banner), "12");
   EXPECT_EQ(game.shot("menu.png").height, 200) << "the main menu again";
   EXPECT_EQ(read_file(game.dir / "HI_SCORE.DAT"), table);
+  // No key was typed: no line of the history, and no results screen where
+  // the script looks for it (its title's yellow at the top).
+  EXPECT_FALSE(std::filesystem::exists(game.dir / "STATS.CSV"));
+  EXPECT_LT(game.shot("results.png").count(64, 8, 256, 16, kYellow), 100);
 }
 
 }  // namespace

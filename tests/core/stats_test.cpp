@@ -85,6 +85,53 @@ TEST_F(CountingTest, APlayedGameCountsHitsWrongKeysLostBombsAndItsTimeOfPlay) {
   EXPECT_EQ(tally(Stats, 'W').hits, 0);
 }
 
+// A wrong key is counted where it was most likely meant, at the press: for
+// the lowest bomb falling with a character on a key next to the one
+// pressed; with none, it is a stray of the key pressed.
+TEST_F(CountingTest, AWrongKeyCountsForTheBombNextToItOrAsAStray) {
+  place(0, 'F', 20, 40);
+  place(1, 'D', 60, 100);  // lower than F's
+  place(2, ':', 100, 20);
+  frame();
+  press_char('g');  // next to F only
+  press_char('r');  // touches D and F: the lower, D
+  press_char('q');  // no bomb near it: a stray
+  press_char(';');  // the other legend of ':''s key
+  press_char('f');  // a hit
+  press_char('g');  // F's bomb is gone: G is nobody's
+  frame();
+  EXPECT_EQ(tally(Stats, 'F').meant, 1);
+  EXPECT_EQ(tally(Stats, 'D').meant, 1);
+  EXPECT_EQ(tally(Stats, ':').meant, 1);
+  EXPECT_EQ(tally(Stats, 'Q').wrong, 1);
+  EXPECT_EQ(tally(Stats, 'G').wrong, 1);
+  for (char c : std::string("R;"))
+    EXPECT_EQ(tally(Stats, c).wrong + tally(Stats, c).meant, 0) << c << ": counted for the bomb it was meant for";
+  EXPECT_EQ(tally(Stats, 'G').meant, 0);
+  EXPECT_EQ(tally(Stats, 'F').hits, 1);
+  EXPECT_EQ(Stats.wrong, 5) << "every wrong key counts against the game";
+  EXPECT_EQ(Stats.hits, 1);
+  EXPECT_EQ(gameaccuracy(&Stats), 16);
+}
+
+TEST(StatsFigures, KeysNextToEachOtherOnTheKeyboard) {
+  struct Case {
+    char pressed, target;
+    bool next;
+  };
+  const Case cases[] = {
+      {'G', 'F', true},  {'D', 'F', true},  {'R', 'F', true},   {'T', 'F', true},  {'C', 'F', true},
+      {'V', 'F', true},  {'B', 'F', false}, {'Y', 'F', false},  {'H', 'F', false}, {'4', 'F', false},
+      {'1', 'Q', true},  {'2', 'Q', true},  {'`', 'Q', false},  {'S', 'Q', false}, {'q', 'A', true},
+      {';', ':', true},  {'/', '\'', true}, {'P', '{', true},   {'=', '\\', false}, {'Z', 'A', true},
+      {'Z', 'D', false}, {'M', ',', true},  {' ', 'F', false},  {'F', '\n', false},
+  };
+  for (const Case c : cases) {
+    EXPECT_EQ(nextkeys(c.pressed, c.target) != FALSE, c.next) << c.pressed << " for " << c.target;
+    EXPECT_EQ(nextkeys(c.target, c.pressed) != FALSE, c.next) << c.target << " for " << c.pressed;
+  }
+}
+
 TEST_F(CountingTest, APauseOfTenSecondsLosesNothingMovesNoBombAndIsNoPlay) {
   place(0, 'A', 20, 40);
   place(1, 'S', 60, 100);
@@ -165,6 +212,14 @@ TEST_F(CountingTest, PlayTimeIsTheTimeTheFramesTookAndAPauseAddsNone) {
 TEST(StatsFigures, PerMinuteAndAccuracyAreRoundedFromTheCounts) {
   GAME_STATS s{};
   EXPECT_FALSE(hadplay(&s));
+  s.retraces = 3596;
+  s.lost = 13;
+  EXPECT_FALSE(hadplay(&s)) << "a game in which no key was typed";
+  EXPECT_EQ(gameaccuracy(&s), 0);
+  s.lost = 0;
+  s.wrong = 1;
+  EXPECT_TRUE(hadplay(&s)) << "a wrong key is a key typed";
+  s.wrong = 0;
   EXPECT_EQ(charsperminute(&s), 0);
   // 3583 retraces of the 59.71 Hz mode are 60.003 s.
   s.retraces = 3583;
@@ -176,19 +231,27 @@ TEST(StatsFigures, PerMinuteAndAccuracyAreRoundedFromTheCounts) {
   s.hits = 37;  // 36.998 a minute, 7.4 words
   EXPECT_EQ(charsperminute(&s), 37);
   EXPECT_EQ(wordsperminute(&s), 7);
+  // The game's accuracy counts every bomb lost and every wrong key.
+  s.hits = 100;
+  s.lost = 13;
+  EXPECT_EQ(gameaccuracy(&s), 88) << "a lost game with 13 bombs lost";
+  s.hits = 294;
+  s.lost = 0;
+  s.wrong = 1;
+  EXPECT_EQ(gameaccuracy(&s), 99) << "one wrong key in 295";
   struct Case {
     int hits, wrong, percent;
   };
-  for (const Case c : {Case{0, 0, 100}, Case{0, 3, 0}, Case{19, 1, 95}, Case{2, 1, 67}, Case{199, 1, 100}})
+  for (const Case c : {Case{0, 0, 100}, Case{0, 3, 0}, Case{19, 1, 95}, Case{2, 1, 66}, Case{199, 1, 99}, Case{294, 1, 99}, Case{1, 0, 100}})
     EXPECT_EQ(accuracypercent(c.hits, c.wrong), c.percent) << c.hits << "/" << c.wrong;
 }
 
 GAME_STATS some_game() {
   GAME_STATS s{};
-  s.keys[static_cast<unsigned char>('A')] = {10, 1, 0};
-  s.keys[static_cast<unsigned char>(',')] = {3, 0, 1};
-  s.keys[static_cast<unsigned char>('"')] = {1, 2, 0};
-  s.keys[static_cast<unsigned char>('Q')] = {0, 1, 0};
+  s.keys[static_cast<unsigned char>('A')] = {10, 1, 0, 0};
+  s.keys[static_cast<unsigned char>(',')] = {3, 0, 1, 0};
+  s.keys[static_cast<unsigned char>('"')] = {1, 2, 0, 0};
+  s.keys[static_cast<unsigned char>('Q')] = {0, 1, 0, 0};
   s.hits = 14;
   s.wrong = 4;
   s.lost = 1;
@@ -204,15 +267,15 @@ TEST(StatsLine, AGamesLineHasItsFieldsInOrderAndReadsBack) {
   formatstatsline(&s, 4836, "1995-06-01 12:03:21", line);
   // Keys in keyboard order: the Q row, the A row, then the Z row's comma;
   // the field is quoted (a comma) and its quote doubled.
-  EXPECT_STREQ(line, "1995-06-01 12:03:21,2,3,4836,14,4,1,24.6,34,78,\"Q=0/1/0 A=10/1/0 \"\"=1/2/0 ,=3/0/1\"");
+  EXPECT_STREQ(line, "1995-06-01 12:03:21,2,3,4836,14,4,1,24.6,34,73,\"Q=0/1/0/0 A=10/1/0/0 \"\"=1/2/0/0 ,=3/0/1/0\"");
   EXPECT_EQ(statslinecpm(line), 34);
 
   GAME_STATS letters{};
-  letters.keys[static_cast<unsigned char>('F')] = {5, 0, 0};
+  letters.keys[static_cast<unsigned char>('F')] = {5, 0, 0, 0};
   letters.hits = 5;
   letters.retraces = 600;
   formatstatsline(&letters, 100, "2026-12-25 09:00:00", line);
-  EXPECT_STREQ(line, "2026-12-25 09:00:00,0,0,100,5,0,0,10.0,30,100,F=5/0/0");
+  EXPECT_STREQ(line, "2026-12-25 09:00:00,0,0,100,5,0,0,10.0,30,100,F=5/0/0/0");
   EXPECT_EQ(statslinecpm(line), 30);
 
   for (const char* other : {kStatsHeading, "", "1995-06-01 12:03:21,2,3,4836,14,4,1,24.6,34,78",
@@ -243,19 +306,22 @@ struct StatsFileTest : game_test::GameFixture {
 // all in its longest form and reads back as written.
 TEST(StatsLine, TheLargestCountsAreKeptWrittenAndReadBack) {
   resetstats(1);
-  for (KEY_TALLY& t : Stats.keys) t = {kLargestCount - 1, kLargestCount - 1, kLargestCount - 1};
+  for (KEY_TALLY& t : Stats.keys) t = {kLargestCount - 1, kLargestCount - 1, kLargestCount - 1, kLargestCount - 1};
   Stats.hits = Stats.wrong = Stats.lost = kLargestCount - 1;
   InPlay = TRUE;
   for (int i = 0; i < 3; ++i) {
-    countkey('A', TRUE);
-    countkey('A', FALSE);
+    countkey('A', TRUE, 0);
+    countkey('A', FALSE, 0);
+    countkey('S', FALSE, 'A');  // meant for A: A's, not S's
     countlost('A');
   }
+  EXPECT_EQ(tally(Stats, 'A').meant, kLargestCount);
+  EXPECT_EQ(tally(Stats, 'S').wrong, kLargestCount - 1);
   EXPECT_EQ(tally(Stats, 'A').hits, kLargestCount) << "no wrap";
   EXPECT_EQ(tally(Stats, 'A').wrong, kLargestCount);
   EXPECT_EQ(tally(Stats, 'A').lost, kLargestCount);
   EXPECT_EQ(Stats.hits, kLargestCount);
-  for (KEY_TALLY& t : Stats.keys) t = {kLargestCount, kLargestCount, kLargestCount};
+  for (KEY_TALLY& t : Stats.keys) t = {kLargestCount, kLargestCount, kLargestCount, kLargestCount};
   Stats.retraces = kLargestCount;
   Stats.firstlevel = Stats.lastlevel = 32767;
 
@@ -263,8 +329,8 @@ TEST(StatsLine, TheLargestCountsAreKeptWrittenAndReadBack) {
   formatstatsline(&Stats, kLargestCount, "1995-06-01 12:03:21", line);
   const std::string text = line;
   EXPECT_EQ(text.substr(0, 54), "1995-06-01 12:03:21,32767,32767,2147483647,2147483647,");
-  EXPECT_NE(text.find(",\"`=2147483647/2147483647/2147483647 ~="), std::string::npos) << text;
-  EXPECT_NE(text.find(" \"\"=2147483647/2147483647/2147483647 "), std::string::npos) << text;
+  EXPECT_NE(text.find(",\"`=2147483647/2147483647/2147483647/2147483647 ~="), std::string::npos) << text;
+  EXPECT_NE(text.find(" \"\"=2147483647/2147483647/2147483647/2147483647 "), std::string::npos) << text;
   formats::HistoryGame game;
   ASSERT_TRUE(formats::read_history_line(text, game));
   EXPECT_EQ(game.hits, kLargestCount);
@@ -336,7 +402,7 @@ TEST_F(StatsFileTest, TheFirstGameWritesTheHeadingAndItsLine) {
   const std::string text = file();
   ASSERT_EQ(text.rfind(std::string(kStatsHeading) + "\r\n", 0), 0u) << text;
   const std::string line = text.substr(std::string(kStatsHeading).size() + 2);
-  EXPECT_EQ(line.substr(19), ",1,1,1234,42,0,0,60.0,42,100,F=42/0/0\r\n");
+  EXPECT_EQ(line.substr(19), ",1,1,1234,42,0,0,60.0,42,100,F=42/0/0/0\r\n");
   EXPECT_EQ(statslinecpm(line.substr(0, line.size() - 2).c_str()), 42);
   EXPECT_EQ(recent(), std::vector<int>{42});
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "STATS.TMP")));
@@ -371,6 +437,42 @@ TEST_F(StatsFileTest, TheLastThousandGamesAreKeptWithEveryOtherLine) {
     games += statslinecpm(text.substr(at, end - at).c_str()) >= 0;
   EXPECT_EQ(games, 1000u);
   EXPECT_EQ(recent(), (std::vector<int>{991, 992, 993, 994, 995, 996, 997, 998, 999, 77}));
+}
+
+// What a practice round is made of comes from the last ten lines, rounds
+// and games alike, this game's the last: each key's counts summed, and the
+// last five lines' speeds. The chart is of games: rounds are left out.
+TEST_F(StatsFileTest, TheLastLinesGiveTheRoundsKeysAndSpeedsAndTheChartLeavesRoundsOut) {
+  auto line = [](int first, int cpm, const std::string& keys) {
+    return "1995-06-01 12:00:00," + std::to_string(first) + "," + std::to_string(first) + ",100,5,0,0,10.0," +
+           std::to_string(cpm) + ",100," + keys;
+  };
+  std::string lines = std::string(kStatsHeading) + "\r\n";
+  lines += line(1, 11, "F=100/0/0/0 Q=0/0/9/0") + "\r\n";  // the eleventh line back: left out
+  for (int i = 0; i < 8; ++i) lines += line(1, 20 + i, "F=5/1/0/2 J=3/0/1/0") + "\r\n";
+  lines += line(0, 90, "F=9/0/0/1 j=1/0/0/1") + "\r\n";  // a round, old or new figures alike
+  write(lines);
+  a_game(60);  // F=60/0/0/0
+  Stats.keys[static_cast<unsigned char>('J')] = {0, 0, 2, 3};
+  SaveStats(1);
+  EXPECT_EQ(recent(), (std::vector<int>{11, 20, 21, 22, 23, 24, 25, 26, 27, 60})) << "no round in the chart";
+  const KEY_TALLY& f = RecentKeys[static_cast<unsigned char>('F')];
+  EXPECT_EQ(f.hits, 8 * 5 + 9 + 60);
+  EXPECT_EQ(f.wrong, 8);
+  EXPECT_EQ(f.meant, 8 * 2 + 1);
+  const KEY_TALLY& j = RecentKeys[static_cast<unsigned char>('J')];
+  EXPECT_EQ(j.hits, 8 * 3 + 1);
+  EXPECT_EQ(j.lost, 8 + 2);
+  EXPECT_EQ(j.meant, 1 + 3);
+  EXPECT_EQ(RecentKeys[static_cast<unsigned char>('Q')].lost, 0);
+  EXPECT_EQ(std::vector<int>(RecentSpeeds, RecentSpeeds + RecentSpeedCount), (std::vector<int>{25, 26, 27, 90, 60}));
+
+  // With no history, this game alone.
+  fs::remove(dir / "STATS.CSV");
+  a_game(7);
+  SaveStats(1);
+  EXPECT_EQ(RecentKeys[static_cast<unsigned char>('F')].hits, 7);
+  EXPECT_EQ(std::vector<int>(RecentSpeeds, RecentSpeeds + RecentSpeedCount), std::vector<int>{7});
 }
 
 TEST_F(StatsFileTest, AFileThatCannotBeReadIsLeftAloneAndNoLinkIsWrittenThrough) {

@@ -45,7 +45,10 @@ std::string game_line(int day, int first, int last, long score, long hits, long 
 std::string fixture_game(int i) {
   std::string keys;
   if (i <= 15) keys = "Q=9/0/0";  // Q played only before the last ten games
-  if (i >= 16 && i <= 24) keys = "F=9/1/0 J=10/0/0";
+  // Lines of the game as it writes them now: four figures a key, the
+  // fourth the presses meant for it.
+  if (i >= 16 && i <= 24) keys = "F=9/0/0/1 J=10/1/0/0";
+  // A line written before the fourth figure, its wrong presses strays.
   // Quoted: it holds ',' and '"' (doubled); ':' counts for ';', '"' for '\''.
   if (i == 25) keys = "\"A=5/1/0 ;=3/0/1 :=1/1/0 ,=2/0/0 \"\"=1/0/1 '=1/0/0\"";
   const int first = 1 + i / 10;
@@ -53,7 +56,7 @@ std::string fixture_game(int i) {
                    70 + i, keys);
 }
 
-// 25 games with damaged and foreign lines between them.
+// 25 games and a practice round, with damaged and foreign lines between them.
 std::string fixture_file() {
   std::string file = std::string(kHeading) + "\r\n";
   for (int i = 1; i <= 25; ++i) {
@@ -69,12 +72,13 @@ std::string fixture_file() {
     if (i == 15) {
       // A game's line but for its length: longer than any the game writes.
       std::string keys;
-      while (keys.size() < 3000) keys += "Q=1/0/0 ";
+      while (keys.size() < 3500) keys += "Q=1/0/0 ";
       file += game_line(15, 1, 1, 1, 1, 0, 0, 999, 99, keys) + "\r\n";
     }
     if (i == 20) file += "player's note \x1b[31m red \x1b]0;title\x07\r\n";
     if (i == 22) file += "2026-11-22 18:00:00,1,1,5,5,0,0,1.0,5,100,\"A=1/0/0\r\n";  // no closing quote
     if (i == 24) file += "2026-11-24 18:00:00,1,1,5,5,0,0,1.00,5,100,\r\n";  // two decimals
+    if (i == 24) file += "2026-11-24 19:00:00,0,0,0,10,0,0,6.0,100,100,F=10/0/0/0\r\n";  // a practice round
   }
   return file;
 }
@@ -214,49 +218,51 @@ TEST(StatsReport, ParsesTheGamesLineAndRefusesOthers) {
 }
 
 // The fixture: exactly the last 20 of its 25 games, in order, with their
-// figures; the trend from the first five to the last five; the keyboard
-// over the last ten games. Nothing of the damaged lines shows.
+// figures (the round marked as practice); the trend from the first five
+// games to the last five, pooled; the keyboard over the last ten lines,
+// the strays apart. Nothing of the damaged lines shows.
 TEST(StatsReport, ShowsTheLastTwentyGamesTrendAndKeyboard) {
   ScratchDir scratch;
   scratch.write("STATS.CSV", fixture_file());
   const Outcome run = run_stats(scratch.path());
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.err, "");
-  const std::string expected = R"(Your last 20 games of 25:
-Date                 Levels  Score  cpm  wpm  Accuracy  Bombs lost
-2026-11-06 18:06:00  1         900   92   18       76%           1
-2026-11-07 18:07:00  1-2      1057   94   19       77%           2
-2026-11-08 18:08:00  1-3      1214   96   19       78%           3
-2026-11-09 18:09:00  1        1350   98   20       79%           4
-2026-11-10 18:10:00  2-3      1507  100   20       80%           0
-2026-11-11 18:11:00  2-4      1664  102   20       81%           1
-2026-11-12 18:12:00  2        1800  104   21       82%           2
-2026-11-13 18:13:00  2-3      1957  106   21       83%           3
-2026-11-14 18:14:00  2-4      2114  108   22       84%           4
-2026-11-15 18:15:00  2        2250  110   22       85%           0
-2026-11-16 18:16:00  2-3      2407  112   22       86%           1
-2026-11-17 18:17:00  2-4      2564  114   23       87%           2
-2026-11-18 18:18:00  2        2700  116   23       88%           3
-2026-11-19 18:19:00  2-3      2857  118   24       89%           4
-2026-11-20 18:20:00  3-5      3014  120   24       90%           0
-2026-11-21 18:21:00  3        3150  122   24       91%           1
-2026-11-22 18:22:00  3-4      3307  124   25       92%           2
-2026-11-23 18:23:00  3-5      3464  126   25       93%           3
-2026-11-24 18:24:00  3        3600  128   26       94%           4
-2026-11-25 18:25:00  3-4      3757  130   26       95%           0
+  const std::string expected = R"(Your last 20 games of 26:
+Date                 Levels    Score  cpm  wpm  Accuracy  Bombs lost
+2026-11-07 18:07:00  1-2        1057   94   19       90%           2
+2026-11-08 18:08:00  1-3        1214   96   19       94%           3
+2026-11-09 18:09:00  1          1350   98   20       90%           4
+2026-11-10 18:10:00  2-3        1507  100   20       96%           0
+2026-11-11 18:11:00  2-4        1664  102   20       92%           1
+2026-11-12 18:12:00  2          1800  104   21       96%           2
+2026-11-13 18:13:00  2-3        1957  106   21       92%           3
+2026-11-14 18:14:00  2-4        2114  108   22       90%           4
+2026-11-15 18:15:00  2          2250  110   22       94%           0
+2026-11-16 18:16:00  2-3        2407  112   22       98%           1
+2026-11-17 18:17:00  2-4        2564  114   23       95%           2
+2026-11-18 18:18:00  2          2700  116   23       92%           3
+2026-11-19 18:19:00  2-3        2857  118   24       89%           4
+2026-11-20 18:20:00  3-5        3014  120   24      100%           0
+2026-11-21 18:21:00  3          3150  122   24       96%           1
+2026-11-22 18:22:00  3-4        3307  124   25       93%           2
+2026-11-23 18:23:00  3-5        3464  126   25       91%           3
+2026-11-24 18:24:00  3          3600  128   26       94%           4
+2026-11-24 19:00:00  practice      0  100   20      100%           0
+2026-11-25 18:25:00  3-4        3757  130   26       98%           0
 
 Progress from your first five games to your last five:
-Speed: 86 -> 126 cpm (+40)   Accuracy: 73% -> 93% (+20)
+Speed: 43 -> 63 cpm (+20)   Accuracy: 92% -> 94% (+2)
 
-Accuracy per key over your last 10 games (hits of all bombs and key presses, %):
+Accuracy per key over your last 10 games (hits of its bombs, lost and mistyped ones, %):
   `    1    2    3    4    5    6    7    8    9    0    -    =
   --   --   --   --   --   --   --   --   --   --   --   --   --
     Q    W    E    R    T    Y    U    I    O    P    [    ]    \
     --   --   --   --   --   --   --   --   --   --   --   --   --
       A    S    D    F    G    H    J    K    L    ;    '
-      83   --   --   90   --   --  100   --   --   67   67
+     100   --   --   91   --   --  100   --   --   80   66
         Z    X    C    V    B    N    M    ,    .    /
         --   --   --   --   --   --   --  100   --   --
+Stray keys (no bomb near them):  J 8  A 1  ; 1
 )";
   EXPECT_EQ(run.out, expected);
 }
@@ -290,32 +296,46 @@ TEST(StatsReport, HugeFiguresAreTheLargestAndTheirSumsStayRight) {
       << run.out;
 }
 
-TEST(StatsReport, TrendComparesTheMeansOfTheFirstAndLastFiveGames) {
+TEST(StatsReport, TrendPoolsTheFirstAndLastFiveGames) {
+  struct Game {
+    long hits, wrong, lost, tenths;
+  };
   struct Case {
     const char* name;
-    std::vector<int> cpm, accuracy;
+    std::vector<Game> games;  // practice rounds are marked by a hits of -1 before them
     std::string expected;
   };
+  const Game steady{100, 0, 0, 600};
   const Case cases[] = {
-      {"faster and surer", {80, 82, 84, 86, 88, 110, 120, 121, 122, 123, 124},
-       {88, 88, 88, 88, 88, 90, 95, 95, 95, 95, 95},
-       "Speed: 84 -> 122 cpm (+38)   Accuracy: 88% -> 95% (+7)"},
-      // Means of 84.6 and 84.4: halves and more round up, less down.
-      {"slower, means rounded", {84, 84, 85, 85, 85, 84, 84, 84, 85, 85}, {99, 99, 99, 99, 98, 90, 91, 90, 91, 90},
-       "Speed: 85 -> 84 cpm (-1)   Accuracy: 99% -> 90% (-9)"},
-      {"no change", {50, 50, 50, 50, 50, 50, 50, 50, 50, 50}, {90, 90, 90, 90, 90, 90, 90, 90, 90, 90},
-       "Speed: 50 -> 50 cpm (+0)   Accuracy: 90% -> 90% (+0)"},
-      {"nine games", {10, 20, 30, 40, 50, 60, 70, 80, 90}, {90, 90, 90, 90, 90, 90, 90, 90, 90},
+      // A game quit after 0.3 s with one hit (200 a minute, 100 %) weighs
+      // as little as it played: 401 hits in 240.3 s, 100.1 a minute; 401
+      // of 441 hits and misses.
+      {"a short game weighs little",
+       {{1, 0, 0, 3}, {90, 10, 0, 600}, {90, 10, 0, 600}, {90, 5, 5, 600}, {130, 10, 0, 600},
+        steady, steady, steady, steady, {150, 0, 0, 600}},
+       "Speed: 100 -> 110 cpm (+10)   Accuracy: 90% -> 100% (+10)"},
+      // 500 hits of 500 + 3 misses: 99.4 %, rounded down.
+      {"accuracy rounded down",
+       {steady, steady, steady, steady, steady, {100, 1, 0, 600}, steady, steady, {100, 0, 2, 600}, steady},
+       "Speed: 100 -> 100 cpm (+0)   Accuracy: 100% -> 99% (-1)"},
+      {"nine games", {steady, steady, steady, steady, steady, steady, steady, steady, steady},
+       "Progress: shown from 10 games on (9 played)."},
+      // Rounds are no games of the trend: nine games and two rounds.
+      {"practice rounds left out",
+       {steady, steady, steady, steady, steady, {-1, 0, 0, 0}, steady, steady, steady, {-1, 0, 0, 0}, steady},
        "Progress: shown from 10 games on (9 played)."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     StatsHistory history;
-    for (std::size_t i = 0; i < c.cpm.size(); ++i) {
+    for (const Game& g : c.games) {
       StatsGame game;
       std::strcpy(game.date, "2026-11-01 18:00:00");
-      game.cpm = c.cpm[i];
-      game.accuracy = c.accuracy[i];
+      game.first_level = game.last_level = g.hits < 0 ? 0 : 1;
+      game.hits = g.hits < 0 ? 500 : g.hits;
+      game.wrong = g.wrong;
+      game.lost = g.lost;
+      game.play_tenths = g.hits < 0 ? 10 : g.tenths;
       history.add(game);
     }
     const std::string report = format_stats_report(history, false);
@@ -333,9 +353,9 @@ TEST(StatsReport, ColoursTheKeyboardsFiguresOnlyWhenAsked) {
   const std::string coloured = format_stats_report(history, true);
   const std::string keyboard = coloured.substr(coloured.find("Accuracy per key"));
   EXPECT_NE(keyboard.find("  \x1b[32m100\x1b[0m"), std::string::npos) << keyboard;  // J
-  EXPECT_NE(keyboard.find(" \x1b[33m83\x1b[0m"), std::string::npos) << keyboard;    // A
-  EXPECT_NE(keyboard.find(" \x1b[33m90\x1b[0m"), std::string::npos) << keyboard;    // F
-  EXPECT_NE(keyboard.find(" \x1b[31m67\x1b[0m"), std::string::npos) << keyboard;    // ; and '
+  EXPECT_NE(keyboard.find(" \x1b[33m80\x1b[0m"), std::string::npos) << keyboard;    // ;
+  EXPECT_NE(keyboard.find(" \x1b[33m91\x1b[0m"), std::string::npos) << keyboard;    // F
+  EXPECT_NE(keyboard.find(" \x1b[31m66\x1b[0m"), std::string::npos) << keyboard;    // '
   EXPECT_EQ(keyboard.find("\x1b[32m--"), std::string::npos);
   // Only the keyboard: the table before it stays plain.
   EXPECT_EQ(coloured.substr(0, coloured.find("Accuracy per key")), plain.substr(0, plain.find("Accuracy per key")));
@@ -510,7 +530,7 @@ TEST(StatsReport, TheProgramPrintsTheReportAndExits) {
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, in_process.out);  // plain: standard output is a file
-  EXPECT_EQ(run.out.rfind("Your last 20 games of 25:\n", 0), 0u) << run.out;
+  EXPECT_EQ(run.out.rfind("Your last 20 games of 26:\n", 0), 0u) << run.out;
 
   const char* old_xdg = std::getenv("XDG_DATA_HOME");
   const std::optional<std::string> saved_xdg = old_xdg ? std::optional<std::string>(old_xdg) : std::nullopt;

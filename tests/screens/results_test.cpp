@@ -1,6 +1,7 @@
 // The results screen after a game: the figures of Stats, the keyboard
 // coloured by each key's accuracy, the keys to practise, the chart of the
 // last games, and the keys it takes.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GAMEVARS.h"
 #include "core/STATS.h"
 #include "core/STATSFILE.h"
 #include "screens/RESULTS.h"
@@ -28,14 +30,17 @@ struct ResultsTest : ScreenTest {
     brelk::RecentGames = 1;
     brelk::RecentCpm[0] = 0;
   }
-  // One character's counts, added to the game's totals as the game counts.
-  static void tally(char c, int hits, int wrong, int lost) {
+  // One character's counts, added to the game's totals as the game counts:
+  // `wrong` its strays, `meant` the presses near it meant for its bombs,
+  // both wrong keys of the game.
+  static void tally(char c, int hits, int wrong, int lost, int meant = 0) {
     brelk::KEY_TALLY& t = brelk::Stats.keys[static_cast<unsigned char>(c)];
     t.hits += hits;
     t.wrong += wrong;
     t.lost += lost;
+    t.meant += meant;
     brelk::Stats.hits += hits;
-    brelk::Stats.wrong += wrong;
+    brelk::Stats.wrong += wrong + meant;
     brelk::Stats.lost += lost;
   }
   static void recent(const std::vector<int>& cpm) {
@@ -51,9 +56,11 @@ struct ResultsTest : ScreenTest {
   }
 
   // The text of columns 0..19 (the practise list's half), trailing blanks removed.
-  static std::string left_text(const pc::Picture& pic, int row) {
+  static std::string left_text(const pc::Picture& pic, int row) { return text_of(pic, row, 0, 20); }
+  // The text of `count` columns from `from`, trailing blanks removed.
+  static std::string text_of(const pc::Picture& pic, int row, int from, int count) {
     std::string s;
-    for (int c = 0; c < 20; ++c) s += cell(pic, row, c).ch;
+    for (int c = from; c < from + count; ++c) s += cell(pic, row, c).ch;
     return s.substr(0, s.find_last_not_of(' ') + 1);
   }
 
@@ -74,10 +81,11 @@ TEST_F(ResultsTest, ShowsTheGamesFiguresAligned) {
   };
   const Case cases[] = {
       // 6000 retraces of 800 x 527 clocks are 100.48 s: 345 hits make 206.0
-      // a minute, 41.2 words.
+      // a minute, 41.2 words. Accuracy: 345 of 345 + 12 + 3, 95.8 %, rounded
+      // down.
       {"a game over levels 2 to 5", 345, 12, 3, 6000, 2, 5,
        {"  Chars/minute  206  Words/minute   41",  //
-        "  Accuracy      97%  Time         1:40",  //
+        "  Accuracy      95%  Time         1:40",  //
         "  Hits          345  Wrong keys     12",  //
         "  Bombs lost      3  Levels        2-5"}},
       // 2700 retraces are 45.22 s: 132.7 a minute, 26.6 words.
@@ -92,6 +100,18 @@ TEST_F(ResultsTest, ShowsTheGamesFiguresAligned) {
         "  Accuracy      98%  Time       45.2 s",  //
         "  Hits           98  Wrong keys      2",  //
         "  Bombs lost      0  Practice    round"}},
+      // Every bomb lost counts against it: 100 of 113, 88.5 %.
+      {"a lost game with 13 bombs lost", 100, 0, 13, 2700, 1, 1,
+       {"  Chars/minute  133  Words/minute   27",  //
+        "  Accuracy      88%  Time       45.2 s",  //
+        "  Hits          100  Wrong keys      0",  //
+        "  Bombs lost     13  Level           1"}},
+      // 294 of 295, 99.66 %: only a perfect game shows 100 %.
+      {"one wrong key in 295", 294, 1, 0, 2700, 1, 1,
+       {"  Chars/minute  390  Words/minute   78",  //
+        "  Accuracy      99%  Time       45.2 s",  //
+        "  Hits          294  Wrong keys      1",  //
+        "  Bombs lost      0  Level           1"}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -118,111 +138,157 @@ TEST_F(ResultsTest, ShowsTheGamesFiguresAligned) {
   }
 }
 
-TEST_F(ResultsTest, ColoursEachPlayedKeyByItsAccuracyAndLeavesTheOthersUnlit) {
-  // Accuracy of a key: hits against hits, wrong keys and bombs lost, in
-  // whole percent rounded as the game's accuracy is; a shifted character
-  // counts for its key, and both legends of a key take its colour.
+// The pixels of the frame around the cap of the key whose legends are in
+// entry `legend`: white wherever the cap's outline runs, or not at all.
+struct CapFrame {
+  int white = 0, outline = 0;
+};
+CapFrame cap_frame(const pc::Picture& pic, char legend) {
+  // The cap's box: the legend's pixels lie inside it, a pixel in from its
+  // left edge; the caps are 7 x 13 on rows of the key map 14 lines apart.
+  int x0 = 320, y0 = 200;
+  for (int i = 0; i < 320 * 200; ++i)
+    if (pic.pixels[static_cast<std::size_t>(i)] == static_cast<unsigned char>(legend)) {
+      x0 = std::min(x0, i % 320);
+      y0 = std::min(y0, i / 320);
+    }
+  CapFrame f;
+  if (x0 == 320) return f;
+  const int left = x0 - 1;
+  const int top = 64 + (y0 - 64) / 14 * 14;  // the row's caps begin at 64, 78, 92, 106
+  for (int y = top + 1; y < top + 12; ++y)
+    for (int x : {left, left + 6}) {
+      ++f.outline;
+      f.white += pic.palette[pic.pixels[static_cast<std::size_t>(y * 320 + x)]] == kWhite;
+    }
+  return f;
+}
+
+TEST_F(ResultsTest, ColoursEachKeyMetByItsAccuracyAndLeavesTheOthersUnlit) {
+  // Accuracy of a key: its hits against its hits, its bombs lost and the
+  // presses meant for it, in whole percent rounded down; a shifted
+  // character counts for its key, and both legends of a key take its
+  // colour. Strays count for no key's colour; a key no bomb carried stays
+  // unlit. Keys under 80 % are framed in white too.
   struct Case {
     const char* what;
     char key;
-    int hits, wrong, lost;
+    int hits, wrong, lost, meant;
     std::string legends;
     std::uint32_t colour;
+    bool framed;
   };
   const Case cases[] = {
-      {"95 %", 'A', 95, 5, 0, "A", kKeyGreen},
-      {"94 %", 'S', 94, 6, 0, "S", kKeyYellow},
-      {"80 %", 'D', 80, 20, 0, "D", kKeyYellow},
-      {"79 %", 'F', 79, 21, 0, "F", kKeyRed},
-      {"94.5 % shows as 95 %", 'K', 189, 11, 0, "K", kKeyGreen},
-      {"95 % with bombs lost as the misses", 'G', 95, 0, 5, "G", kKeyGreen},
-      {"94 % with bombs lost as the misses", 'H', 94, 0, 6, "H", kKeyYellow},
-      {"only a bomb lost", 'J', 0, 0, 1, "J", kKeyRed},
-      {"the shifted character alone", ':', 19, 0, 1, ";:", kKeyGreen},
-      {"both characters of a key together", '/', 95, 0, 0, "/?", kKeyYellow},
-      {"", '?', 0, 6, 0, "/?", kKeyYellow},  // with '/': 95 of 101, 94 %
+      {"95 %", 'A', 95, 0, 0, 5, "A", kKeyGreen, false},
+      {"94 %", 'S', 94, 0, 0, 6, "S", kKeyYellow, false},
+      {"80 %", 'D', 80, 0, 0, 20, "D", kKeyYellow, false},
+      {"79 %", 'F', 79, 0, 0, 21, "F", kKeyRed, true},
+      {"94.5 % is not 95 %", 'K', 189, 0, 0, 11, "K", kKeyYellow, false},
+      {"95 % with bombs lost as the misses", 'G', 95, 0, 5, 0, "G", kKeyGreen, false},
+      {"strays are not its misses", 'H', 50, 40, 0, 0, "H", kKeyGreen, false},
+      {"only a bomb lost", 'J', 0, 0, 1, 0, "J", kKeyRed, true},
+      {"the shifted character alone", ':', 19, 0, 1, 0, ";:", kKeyGreen, false},
+      {"both characters of a key together", '/', 95, 0, 0, 0, "/?", kKeyYellow, false},
+      {"", '?', 0, 0, 0, 6, "/?", kKeyYellow, false},  // with '/': 95 of 101, 94 %
+      {"strays alone: no bomb met", 'Q', 0, 9, 0, 0, "Q", kUnlit, false},
   };
-  for (const Case& k : cases) tally(k.key, k.hits, k.wrong, k.lost);
+  for (const Case& k : cases) tally(k.key, k.hits, k.wrong, k.lost, k.meant);
   show_and_look([&](const pc::Picture& pic) {
     for (const Case& k : cases)
       for (char c : k.legends) {
         SCOPED_TRACE(std::string(k.what) + ", legend " + c);
         EXPECT_EQ(legend_colour(pic, c), k.colour);
+        const CapFrame f = cap_frame(pic, c);
+        EXPECT_EQ(f.white, k.framed ? f.outline : 0);
       }
-    for (char c : std::string("QZ1!`~\"'"))  // not played
+    for (char c : std::string("Z1!`~\"'"))  // no bomb carried them
       EXPECT_EQ(legend_colour(pic, c), kUnlit) << c;
-    // What the colours mean, row 16.
-    EXPECT_TRUE(shows_all(pic, {{16, 2, "95%+", kKeyGreen},
-                                {16, 9, "80%+", kKeyYellow},
-                                {16, 16, "under 80%", kKeyRed},
-                                {16, 28, "not played", kUnlit}}));
+    // What the colours mean, left of the keyboard.
+    EXPECT_TRUE(shows_all(pic, {{8, 3, "95%+", kKeyGreen},
+                                {10, 3, "80%+", kKeyYellow},
+                                {12, 3, "<80%", kKeyRed},
+                                {14, 3, "no bomb", kUnlit}}));
   });
 }
 
-TEST_F(ResultsTest, ListsTheThreeWorstKeysMissedTiesToMoreBombsLostThenKeyboardOrder) {
+TEST_F(ResultsTest, ListsTheKeysMissedMostForTheirChancesAndTheStraysApart) {
   struct Case {
     const char* what;
-    std::vector<std::vector<int>> tallies;  // character, hits, wrong, lost
-    std::vector<std::string> rows;          // rows 19, 21 and 23, left half
+    std::vector<std::vector<int>> tallies;  // character, hits, wrong (strays), lost, meant
+    std::vector<std::string> rows;          // rows 18 to 20, left half
+    std::vector<std::string> strays;        // rows 10 to 13, right of the keyboard
   };
   const Case cases[] = {
       {"more keys missed than shown",
-       {{'Z', 3, 1, 0},    // 75 %
-        {'Q', 1, 1, 0},    // 50 %, after 1 on the keyboard: left out
-        {'1', 1, 1, 0},    // 50 %
-        {'J', 1, 0, 1},    // 50 %, a bomb lost: before the others at 50 %
-        {'A', 0, 2, 0},    // 0 %
-        {'F', 50, 0, 0}},  // never missed
-       {" A    0%", " J   50%  1 lost", " 1!  50%"}},
-      {"one key missed, at 100 % once rounded", {{'F', 50, 0, 0}, {'L', 250, 0, 1}}, {" L  100%  1 lost", "", ""}},
-      {"no key missed", {{'F', 50, 0, 0}, {'J', 20, 0, 0}}, {" All keys spot on!", "", ""}},
+       {{'Z', 3, 0, 0, 1},    // 1 of 4 chances missed
+        {'Q', 1, 0, 0, 1},    // 1 of 2, after 1 on the keyboard: left out
+        {'1', 1, 0, 0, 1},    // 1 of 2
+        {'J', 2, 0, 1, 1},    // 2 of 4: as many for its chances, more misses
+        {'A', 0, 0, 2, 0},    // 2 of 2
+        {'F', 50, 0, 0, 0}},  // never missed
+       {" A    0%  2 missed", " J   50%  2 missed", " 1!  50%  1 missed"},
+       {}},
+      {"one key missed, under 100 % by a bomb lost", {{'F', 50, 0, 0, 0}, {'L', 250, 0, 1, 0}},
+       {" L   99%  1 missed", "", ""}, {}},
+      {"strays are not keys to practise", {{'F', 50, 0, 0, 0}, {'G', 0, 6, 0, 0}, {'Q', 0, 2, 0, 0}, {'J', 20, 1, 0, 0}},
+       {" All keys spot on!", "", ""}, {"G  6", "Q  2", "J  1"}},
+      {"no bomb met", {{'P', 0, 3, 0, 0}}, {" No bombs met.", "", ""}, {"P  3"}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     SetUp();
-    for (const auto& t : k.tallies) tally(static_cast<char>(t[0]), t[1], t[2], t[3]);
+    for (const auto& t : k.tallies) tally(static_cast<char>(t[0]), t[1], t[2], t[3], t[4]);
     show_and_look([&](const pc::Picture& pic) {
-      EXPECT_TRUE(shows(pic, 18, 1, "Keys to practise", kYellow));
-      for (int r = 0; r < 3; ++r) EXPECT_EQ(left_text(pic, 19 + 2 * r), k.rows[static_cast<std::size_t>(r)]) << r;
+      EXPECT_TRUE(shows(pic, 16, 1, "Keys to practise", kYellow));
+      EXPECT_EQ(left_text(pic, 17), "") << "a row between the heading and its keys";
+      for (int r = 0; r < 3; ++r) EXPECT_EQ(left_text(pic, 18 + r), k.rows[static_cast<std::size_t>(r)]) << r;
+      EXPECT_EQ(text_of(pic, 8, 30, 10), k.strays.empty() ? "" : "Stray keys");
+      for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(text_of(pic, 10 + r, 31, 9), r < static_cast<int>(k.strays.size()) ? k.strays[static_cast<std::size_t>(r)] : "") << r;
     });
   }
-  // Each key's accuracy in its colour, the bombs lost in white.
+  // Each key's accuracy in its colour, its misses in white.
   SetUp();
-  tally('A', 0, 2, 0);
-  tally('J', 1, 0, 1);
+  tally('A', 0, 0, 2, 0);
+  tally('J', 1, 0, 0, 1);
   show_and_look([&](const pc::Picture& pic) {
-    EXPECT_TRUE(shows_all(pic, {{19, 1, "A    0%", kKeyRed}, {21, 1, "J   50%", kKeyRed}, {21, 10, "1 lost", kWhite}}));
+    EXPECT_TRUE(shows_all(pic, {{18, 1, "A    0%", kKeyRed}, {19, 1, "J   50%", kKeyRed}, {19, 10, "1 missed", kWhite}}));
   });
 }
 
-TEST_F(ResultsTest, ChartsTheLastGamesScaledToTheLargestWithThisGameMarked) {
-  // Bar i (oldest first) stands on the baseline at pixel row 183, 10 pixels
-  // wide from x = 170 + 14 i, at most 30 pixels high.
+TEST_F(ResultsTest, ChartsTheLastGamesOnAScaleWithThisGameMarked) {
+  // Bar i (oldest first) stands on the baseline at pixel row 164, 7 pixels
+  // wide from x = 191 + 9 i; the scale's top, 25 pixels up, is the
+  // smallest of 1, 2, 2.5 and 5 times a power of ten the largest reaches.
   struct Case {
     const char* what;
     std::vector<int> cpm;
     std::vector<int> heights;
+    std::string top;
   };
   const Case cases[] = {
-      {"three games, this one not the best", {40, 80, 60}, {15, 30, 23}},
+      {"three games, this one not the best", {40, 80, 60}, {10, 20, 15}, " 100"},
       {"ten games, this one the best", {50, 100, 75, 0, 25, 60, 90, 30, 45, 120},
-       {13, 25, 19, 0, 6, 15, 23, 8, 11, 30}},
-      {"the first game", {37}, {30}},
+       {6, 13, 9, 0, 3, 8, 11, 4, 6, 15}, " 200"},
+      {"the first game", {37}, {19}, "  50"},
+      {"a speed past the scale's largest", {9000000, 1200}, {25, 6}, "5000"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     recent(k.cpm);
     show_and_look([&](const pc::Picture& pic) {
-      EXPECT_TRUE(shows(pic, 18, 21, "Chars/min by game", kYellow));
-      EXPECT_TRUE(shows(pic, 23, 21, "This game: " + std::to_string(k.cpm.back()), kYellow));
+      EXPECT_TRUE(shows(pic, 16, 24, "Chars/min, games", kYellow));
+      EXPECT_EQ(text_of(pic, 17, 20, 4), k.top);
+      EXPECT_EQ(text_of(pic, 20, 20, 4), "   0");
+      EXPECT_TRUE(shows(pic, 20, 36, std::to_string(std::min(k.cpm.back(), 9999)), kYellow));
       for (int i = 0; i < 10; ++i) {
-        const int x = 170 + 14 * i + 5;
+        const int x = 191 + 9 * i + 3;
         int height = 0;
         std::uint32_t colour = 0;
         while (height < 40) {
-          const int index = pic.pixels[static_cast<std::size_t>((182 - height) * 320 + x)];
-          if (index == 0) break;
-          colour = pic.palette[static_cast<std::size_t>(index)];
+          const std::uint32_t rgb = pic.palette[pic.pixels[static_cast<std::size_t>((163 - height) * 320 + x)]];
+          if (rgb != kYellow && rgb != kUnlit) break;
+          colour = rgb;
           ++height;
         }
         const bool shown = i < static_cast<int>(k.cpm.size());
@@ -233,6 +299,32 @@ TEST_F(ResultsTest, ChartsTheLastGamesScaledToTheLargestWithThisGameMarked) {
       }
     });
   }
+}
+
+// What follows the screen, above its prompt: the name for the hall of
+// fame; after a lost game, that a practice round goes at the player's pace.
+TEST_F(ResultsTest, SaysWhatComesNext) {
+  struct Case {
+    bool name_next, lost;
+    std::string row21, row22;
+  };
+  for (const Case& c : {Case{false, false, "", ""},
+                        Case{true, false, "", "Hall of fame! Your name comes next."},
+                        Case{false, true, "", "A practice round goes at your pace."},
+                        Case{true, true, "Hall of fame! Your name comes next.", "A practice round goes at your pace."}}) {
+    SetUp();
+    tally('F', 10, 0, c.lost ? 3 : 0);
+    brelk::ResultsNameNext = c.name_next ? TRUE : FALSE;
+    brelk::GameOver = c.lost ? TRUE : FALSE;
+    show_and_look([&](const pc::Picture& pic) {
+      const std::string r21 = text_of(pic, 21, 0, 40), r22 = text_of(pic, 22, 0, 40);
+      EXPECT_EQ(r21.substr(std::min(r21.find_first_not_of(' '), r21.size())), c.row21);
+      EXPECT_EQ(r22.substr(std::min(r22.find_first_not_of(' '), r22.size())), c.row22);
+      EXPECT_EQ(row_text(pic, 24), "") << "the prompt keeps off the screen's edge";
+    });
+  }
+  brelk::ResultsNameNext = FALSE;
+  brelk::GameOver = FALSE;
 }
 
 TEST_F(ResultsTest, ThrowsAwayKeysOfItsFirstHalfSecondThenEndsOnAnAnswerFadedOut) {
@@ -257,7 +349,7 @@ TEST_F(ResultsTest, ThrowsAwayKeysOfItsFirstHalfSecondThenEndsOnAnAnswerFadedOut
   pc::Nanos shown_at = 0;
   then([&] {
     shown_at = m.now();
-    EXPECT_TRUE(shows_centred(24, "Enter: practise   Space or Esc: go on", kWhite));
+    EXPECT_TRUE(shows_centred(23, "Enter: practise   Space or Esc: go on", kWhite));
     EXPECT_FALSE(dac_black());
   }, 700);
   int answer = 0;
@@ -327,10 +419,10 @@ TEST_F(ResultsTest, PicturesOfAGoodAndAPoorGameShowTheirFigures) {
   };
   struct Look {
     std::vector<std::string> figures;     // rows 3..6
-    std::vector<std::string> practise;    // rows 19, 21 and 23, left half
+    std::vector<std::string> practise;    // rows 18 to 20, left half
     std::string lit, unlit;               // legends in a key's colour, and unlit
     std::uint32_t lit_colour;
-    std::string this_game;                // row 23 of the chart
+    std::string this_game;                // right of the chart
   };
   auto look_at = [&](const Look& want, const std::string& name) {
     show_and_look([&](const pc::Picture& pic) {
@@ -338,48 +430,48 @@ TEST_F(ResultsTest, PicturesOfAGoodAndAPoorGameShowTheirFigures) {
       for (int r = 0; r < 4; ++r)
         EXPECT_EQ(row_text(pic, 3 + r), want.figures[static_cast<std::size_t>(r)]) << screen_text(pic);
       for (int r = 0; r < 3; ++r)
-        EXPECT_EQ(left_text(pic, 19 + 2 * r), want.practise[static_cast<std::size_t>(r)]) << screen_text(pic);
+        EXPECT_EQ(left_text(pic, 18 + r), want.practise[static_cast<std::size_t>(r)]) << screen_text(pic);
       for (char c : want.lit) EXPECT_EQ(legend_colour(pic, c), want.lit_colour) << name << ": " << c;
       for (char c : want.unlit) EXPECT_EQ(legend_colour(pic, c), kUnlit) << name << ": " << c;
-      EXPECT_TRUE(shows(pic, 23, 21, want.this_game, kYellow)) << screen_text(pic);
+      EXPECT_TRUE(shows(pic, 20, 36, want.this_game, kYellow)) << screen_text(pic);
     });
   };
   // A good game: levels 1-4, the home row and the top row, hardly a miss.
   // 812 hits in 12000 retraces (200.96 s, shown 3:21): 242.4 a minute.
   brelk::resetstats(1);
-  for (char c : std::string("ASDFGHJKL;QWERTYUIOP")) tally(c, 40, c == 'P' ? 2 : 0, 0);
-  tally(':', 12, 1, 0);
-  tally('Q', 0, 1, 1);
+  for (char c : std::string("ASDFGHJKL;QWERTYUIOP")) tally(c, 40, 0, 0, c == 'P' ? 2 : 0);
+  tally(':', 12, 0, 0, 1);
+  tally('Q', 0, 1, 1, 0);
   brelk::Stats.retraces = 60 * 60 * 3 + 1200;
   brelk::Stats.lastlevel = 4;
   recent({120, 135, 128, 150, 142, 160, 171, 165, 180, brelk::charsperminute(&brelk::Stats)});
   look_at({{"  Chars/minute  242  Words/minute   48",  //
-            "  Accuracy     100%  Time         3:21",  //
+            "  Accuracy      99%  Time         3:21",  //
             "  Hits          812  Wrong keys      4",  //
             "  Bombs lost      1  Levels        1-4"},
-           {" Q   95%  1 lost", " P   95%", " ;:  98%"},
+           {" P   95%  2 missed", " Q   97%  1 missed", " ;:  98%  1 missed"},
            "ASDFGHJKL;:QWERTYUIOP",
            "ZXCVBNM1!`~\\|",
            kKeyGreen,
-           "This game: 242"},
+           "242"},
           "results-good.ppm");
   // A poor game: level 8 only, many wrong keys and bombs lost. 69 hits in
   // 2280 retraces (38.18 s): 108.4 a minute.
   brelk::resetstats(8);
   const char* keys = "ZXCVM,./";
-  for (int i = 0; keys[i] != '\0'; ++i) tally(keys[i], 12 - i, i, i / 2);
-  tally('?', 1, 3, 2);
+  for (int i = 0; keys[i] != '\0'; ++i) tally(keys[i], 12 - i, 0, i / 2, i);
+  tally('?', 1, 0, 2, 3);
   brelk::Stats.retraces = 60 * 38;
   recent({60, 72, brelk::charsperminute(&brelk::Stats)});
   look_at({{"  Chars/minute  108  Words/minute   22",  //
-            "  Accuracy      69%  Time       38.2 s",  //
+            "  Accuracy      60%  Time       38.2 s",  //
             "  Hits           69  Wrong keys     31",  //
             "  Bombs lost     14  Level           8"},
-           {" /?  29%  5 lost", " .>  40%  3 lost", " ,<  50%  2 lost"},
+           {" /?  28%  15 missed", " .>  40%  9 missed", " ,<  50%  7 missed"},
            "/?.>,<",
            "ASDFQWERTYB1!`~\\|",
            kKeyRed,
-           "This game: 108"},
+           "108"},
           "results-bad.ppm");
 }
 }  // namespace
