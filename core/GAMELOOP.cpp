@@ -342,14 +342,15 @@ void playthrough() {
 }
 
 // Practice rounds while the player asks for them (Enter on a results
-// screen), each composed from the figures of what was played just before:
-// the game's counts, then the last round's.
+// screen), each composed from the player's last ten lines of history (the
+// game's or round's just played the last: SaveStats keeps them) and paced
+// from the speeds of the last five.
 void practicerounds() {
   while (PracticeAsked) {
     PRACTICE_KEY Keys[128];
     char Chars[kPracticeLength];
-    composepractice(Keys, practicekeysofgame(&Stats, Keys), Chars);
-    playpractice(Chars, recentspeed(RecentCpm, RecentGames));
+    composepractice(Keys, practicekeysof(RecentKeys, Keys), Chars);
+    playpractice(Chars, recentspeed(RecentSpeeds, RecentSpeedCount));
     // Esc at the round's start prompt: back to the menu.
     PracticeAsked = hadplay(&Stats) && ResultsScreen && ShowResults() == kEnter;
   }

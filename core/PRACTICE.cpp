@@ -185,12 +185,12 @@ std::int32_t Figure(long long Count) { return static_cast<std::int32_t>(std::cla
 
 }  // namespace
 
-int practicekeysofgame(const GAME_STATS* S, PRACTICE_KEY* Keys) {
+int practicekeysof(const KEY_TALLY* Tallies, PRACTICE_KEY* Keys) {
   int N = 0;
   for (int c = 33; c <= 126; ++c) {
-    const KEY_TALLY& T = S->keys[c];
+    const KEY_TALLY& T = Tallies[c];
     if (T.hits + T.lost <= 0) continue;  // no bomb carried it
-    Keys[N++] = {static_cast<char>(c), Figure(T.hits), Figure(static_cast<long long>(T.lost) + T.wrong)};
+    Keys[N++] = {static_cast<char>(c), Figure(T.hits), Figure(static_cast<long long>(T.lost) + T.meant)};
   }
   return N;
 }

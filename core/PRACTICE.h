@@ -61,10 +61,12 @@ inline constexpr int kPractiseShare = 64;
 // letters count as their capitals. No key has more than half of the round,
 // and no character follows itself.
 int composepractice(const PRACTICE_KEY* Keys, int Count, char* Chars);
-// The figures of the keys a game's counts met (a bomb carried them: hit or
-// lost), its wrong presses of them counted as misses, into Keys (room for
-// 128); returns how many.
-int practicekeysofgame(const GAME_STATS* S, PRACTICE_KEY* Keys);
+// The figures of the keys that counts by character (Tallies[128]: a game's,
+// or the player's last lines of history summed) met, a bomb carrying them
+// hit or lost, into Keys (room for 128); their misses are their bombs lost
+// and the presses meant for them (strays are no key's misses). Returns how
+// many.
+int practicekeysof(const KEY_TALLY* Tallies, PRACTICE_KEY* Keys);
 // The player's recent speed: the median of the last five of Count speeds
 // (oldest first) above zero; kNoRecordedSpeed when there are none.
 int recentspeed(const int* Cpm, int Count);

@@ -29,7 +29,7 @@ bool same_figures(const formats::HistoryGame& a, const formats::HistoryGame& b) 
     if (fa[i] != fb[i] || fa[i] < 0 || fa[i] > formats::kLargestFigure) return false;
   for (char c : std::string_view(formats::kKeyboardOrder.data())) {
     const auto &ka = a.keys[static_cast<unsigned char>(c)], &kb = b.keys[static_cast<unsigned char>(c)];
-    if (ka.hits != kb.hits || ka.wrong != kb.wrong || ka.lost != kb.lost) return false;
+    if (ka.hits != kb.hits || ka.wrong != kb.wrong || ka.lost != kb.lost || ka.meant != kb.meant) return false;
   }
   return true;
 }
@@ -60,7 +60,7 @@ void count_game(const std::uint8_t* data, std::size_t size) {
     const char c = formats::kKeyboardOrder[data[i] % formats::kKeyboardLegends];
     brelk::KEY_TALLY& t = brelk::Stats.keys[static_cast<unsigned char>(c)];
     const std::int32_t v = data[i] >= 0xF0 ? brelk::kLargestCount : data[i];
-    t = {v, v / 2, v / 3};
+    t = {v, v / 2, v / 3, v / 4};
   }
   brelk::Stats.hits = size > 0 && data[0] >= 0xF0 ? brelk::kLargestCount : static_cast<std::int32_t>(size);
   brelk::Stats.retraces = size > 1 ? 1 + data[1] * 97 : 1;

@@ -261,8 +261,8 @@ void DrawKeyLegend() {
     const int Row = kFirstRow + 2 * i;
     DrawString(Parts[i].Text, Row, kColumn, Parts[i].Colour);
     if (i == 2) {
-      // A cap of the key map beside it, framed as its keys are.
-      const int x = 8, y = Row * 8 - 3;
+      // A cap of the key map after it, framed as its keys are.
+      const int x = (kColumn + 4) * 8 + 4, y = Row * 8 - 3;
       Blt(KEY_CAP, x, y);
       DrawCapFrame(x, y);
     }
@@ -273,7 +273,7 @@ void DrawKeyLegend() {
 // keyboard order), in the margin right of the keyboard: not keys to
 // practise, since no bomb asked for them.
 void DrawStrays() {
-  constexpr int kColumn = 30, kHeadingRow = 8, kFirstRow = 10, kShown = 4;
+  constexpr int kColumn = 31, kHeadingRow = 8, kFirstRow = 10, kShown = 4;
   const KEY* Table = Keys();
   int Order[kKeyCount];
   KEY_COUNTS Counts[kKeyCount];
@@ -284,12 +284,12 @@ void DrawStrays() {
   }
   if (Strays == 0) return;
   std::stable_sort(Order, Order + Strays, [&](int a, int b) { return Counts[a].Wrong > Counts[b].Wrong; });
-  DrawString("Stray keys", kHeadingRow, kColumn, kHeadingColour);
+  DrawString("Strays", kHeadingRow, kColumn, kHeadingColour);
   for (int n = 0; n < Strays && n < kShown; ++n) {
     const KEY& K = Table[Order[n]];
     char Text[16];
     std::snprintf(Text, sizeof Text, "%c%c %ld", K.legend, K.shifted ? K.shifted : ' ', Counts[Order[n]].Wrong);
-    DrawString(Text, kFirstRow + n, kColumn + 1, kFigureColour);
+    DrawString(Text, kFirstRow + n, kColumn, kFigureColour);
   }
 }
 
@@ -363,7 +363,7 @@ void DrawChart() {
   // The dotted top line and the base line run through the middle of the
   // scale's figures' rows.
   constexpr int kTop = kTopRow * 8 + 3, kBaseline = kBaseRow * 8 + 4;
-  constexpr int kLeft = kHeadingColumn * 8 - 4, kRight = kValueColumn * 8 - 3;
+  constexpr int kLeft = kHeadingColumn * 8 + 1, kRight = kValueColumn * 8 - 3;
   constexpr int kBarWidth = 7, kBarPitch = 9;
   DrawString("Chars/min, games", kHeadingRow, kHeadingColumn, kHeadingColour);
 

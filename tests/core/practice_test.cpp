@@ -86,12 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PracticeFigures, TheKeysOfAGameAreThoseItsBombsCarriedWithTheirMisses) {
   brelk::resetstats(1);
-  brelk::Stats.keys[static_cast<int>('F')] = {20, 1, 0};
-  brelk::Stats.keys[static_cast<int>('D')] = {5, 2, 3};
-  brelk::Stats.keys[static_cast<int>('Q')] = {0, 4, 0};  // pressed, never carried by a bomb
-  brelk::Stats.keys[static_cast<int>('K')] = {0, 0, 2};
+  brelk::Stats.keys[static_cast<int>('F')] = {20, 3, 0, 1};  // its strays are no misses
+  brelk::Stats.keys[static_cast<int>('D')] = {5, 0, 3, 2};
+  brelk::Stats.keys[static_cast<int>('Q')] = {0, 4, 0, 0};  // pressed, never carried by a bomb
+  brelk::Stats.keys[static_cast<int>('K')] = {0, 0, 2, 0};
   brelk::PRACTICE_KEY keys[128];
-  const int n = brelk::practicekeysofgame(&brelk::Stats, keys);
+  const int n = brelk::practicekeysof(brelk::Stats.keys, keys);
   std::string got;
   for (int i = 0; i < n; ++i) got += std::string(1, keys[i].Char) + std::to_string(keys[i].Hits) + "/" + std::to_string(keys[i].Misses) + " ";
   EXPECT_EQ(got, "D5/5 F20/1 K0/2 ");

@@ -274,26 +274,33 @@ TEST(StatsReport, HugeFiguresAreTheLargestAndTheirSumsStayRight) {
   const std::string huge = "99999999999";
   std::string file = std::string(kHeading) + "\r\n";
   for (int day = 1; day <= 10; ++day)
-    file += "2026-11-" + std::string(day < 10 ? "0" : "") + std::to_string(day) + " 18:00:00,1,1," + huge + ",5,0," +
-            huge + ",1.0," + huge + ",100,`=" + huge + "/0/0 \\=1/1/0 ~=" + huge + "/" + huge + "/0\r\n";
+    file += "2026-11-" + std::string(day < 10 ? "0" : "") + std::to_string(day) + " 18:00:00,1,1," + huge + "," + huge +
+            ",0," + huge + ",1.0," + huge + ",100,`=" + huge + "/0/" + huge + "/" + huge + " \\=1/1/0 ~=" + huge + "/" +
+            huge + "/0/0\r\n";
   ScratchDir scratch;
   const Outcome run = run_stats([&] {
     scratch.write("STATS.CSV", file);
     return scratch.path();
   }());
   EXPECT_EQ(run.code, 0);
-  EXPECT_NE(run.out.find("2026-11-10 18:00:00  1       2147483647  2147483647  429496729      100%  2147483647\n"),
+  // Half the events hits: 50 %, from the counts.
+  EXPECT_NE(run.out.find("2026-11-10 18:00:00  1       2147483647  2147483647  429496729       50%  2147483647\n"),
             std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find("Speed: 2147483647 -> 2147483647 cpm (+0)"), std::string::npos) << run.out;
-  // ` and ~ together: 2 x 2147483647 hits of 3 x 2147483647, 67 %; \ 50 %.
-  EXPECT_NE(run.out.find("  `    1    2    3    4    5    6    7    8    9    0    -    =\n  67   --"),
+  // Five games pooled: 5 x 2147483647 hits in 5 s, 128849018820 a minute.
+  EXPECT_NE(run.out.find("Speed: 128849018820 -> 128849018820 cpm (+0)   Accuracy: 50% -> 50% (+0)"),
+            std::string::npos)
+      << run.out;
+  // ` and ~ together: 20 x 2147483647 hits of 40 x 2147483647 chances, 50 %;
+  // \ hit once, its stray apart: 100 %.
+  EXPECT_NE(run.out.find("  `    1    2    3    4    5    6    7    8    9    0    -    =\n  50   --"),
             std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("    Q    W    E    R    T    Y    U    I    O    P    [    ]    \\\n"
-                         "    --   --   --   --   --   --   --   --   --   --   --   --   50\n"),
+                         "    --   --   --   --   --   --   --   --   --   --   --   --  100\n"),
             std::string::npos)
       << run.out;
+  EXPECT_NE(run.out.find("Stray keys (no bomb near them):  ` 21474836470  \\ 10\n"), std::string::npos) << run.out;
 }
 
 TEST(StatsReport, TrendPoolsTheFirstAndLastFiveGames) {

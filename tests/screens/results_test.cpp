@@ -242,7 +242,7 @@ TEST_F(ResultsTest, ListsTheKeysMissedMostForTheirChancesAndTheStraysApart) {
       EXPECT_TRUE(shows(pic, 16, 1, "Keys to practise", kYellow));
       EXPECT_EQ(left_text(pic, 17), "") << "a row between the heading and its keys";
       for (int r = 0; r < 3; ++r) EXPECT_EQ(left_text(pic, 18 + r), k.rows[static_cast<std::size_t>(r)]) << r;
-      EXPECT_EQ(text_of(pic, 8, 30, 10), k.strays.empty() ? "" : "Stray keys");
+      EXPECT_EQ(text_of(pic, 8, 31, 9), k.strays.empty() ? "" : "Strays");
       for (int r = 0; r < 4; ++r)
         EXPECT_EQ(text_of(pic, 10 + r, 31, 9), r < static_cast<int>(k.strays.size()) ? k.strays[static_cast<std::size_t>(r)] : "") << r;
     });
@@ -258,7 +258,7 @@ TEST_F(ResultsTest, ListsTheKeysMissedMostForTheirChancesAndTheStraysApart) {
 
 TEST_F(ResultsTest, ChartsTheLastGamesOnAScaleWithThisGameMarked) {
   // Bar i (oldest first) stands on the baseline at pixel row 164, 7 pixels
-  // wide from x = 191 + 9 i; the scale's top, 25 pixels up, is the
+  // wide from x = 196 + 9 i; the scale's top, 25 pixels up, is the
   // smallest of 1, 2, 2.5 and 5 times a power of ten the largest reaches.
   struct Case {
     const char* what;
@@ -282,7 +282,7 @@ TEST_F(ResultsTest, ChartsTheLastGamesOnAScaleWithThisGameMarked) {
       EXPECT_EQ(text_of(pic, 20, 20, 4), "   0");
       EXPECT_TRUE(shows(pic, 20, 36, std::to_string(std::min(k.cpm.back(), 9999)), kYellow));
       for (int i = 0; i < 10; ++i) {
-        const int x = 191 + 9 * i + 3;
+        const int x = 196 + 9 * i + 3;
         int height = 0;
         std::uint32_t colour = 0;
         while (height < 40) {
