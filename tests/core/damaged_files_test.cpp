@@ -124,10 +124,11 @@ const BadFile kBadFiles[] = {
 
 class DamagedFileTest : public ::testing::TestWithParam<BadFile> {};
 
-// A game started from the menu, left with Esc once it had started, and the
-// results screen taken; the screen that says a save failed, if it comes,
-// passes before the results' key.
-const char kGameLeftWithEsc[] = "9100 key 1\n+3000 key Space\n+3000 key Esc\n+6000 key Space\n";
+// A game started from the menu, a key typed in it (a game without one
+// writes no line of the history), left with Esc, and the results screen
+// taken; the screen that says a save failed, if it comes, passes before the
+// results' key.
+const char kGameLeftWithEsc[] = "9100 key 1\n+3000 key Space\n+1000 key a\n+2000 key Esc\n+6000 key Space\n";
 
 // What a path holds: its bytes, or "(folder)".
 std::string contents(const fs::path& path) {
@@ -371,7 +372,7 @@ std::size_t times_said(const std::string& output, const std::string& line) {
 }
 
 // Two games in one run, each left with Esc once it had started.
-const std::string kTwoGames = std::string(kGameLeftWithEsc) + "+6000 key 1\n+3000 key Space\n+3000 key Esc\n" +
+const std::string kTwoGames = std::string(kGameLeftWithEsc) + "+6000 key 1\n+3000 key Space\n+1000 key a\n+2000 key Esc\n" +
                               "+6000 key Space\n+6000 key Esc\n";
 
 // STATS.CSV as a link to a private file outside the folder. A link that is
@@ -483,7 +484,7 @@ TEST(Attacks, WhatStandsAtATemporaryNameIsMovedAsideAndTheSavesGoOn) {
   write(game.dir / "HI_SCORE.TMP" / "inside", "kept");
   ASSERT_EQ(::mkfifo((game.dir / "SETTINGS.TMP").c_str(), 0644), 0);
   // Setup, Save Settings, back; a game; Quit.
-  EXPECT_EQ(game.run("9100 key 4\n+1000 key 4\n+2000 key Esc\n+1000 key 1\n+3000 key Space\n+3000 key Esc\n"
+  EXPECT_EQ(game.run("9100 key 4\n+1000 key 4\n+2000 key Esc\n+1000 key 1\n+3000 key Space\n+1000 key a\n+2000 key Esc\n"
                      "+6000 key Space\n+6000 key Esc\n",
                      "--stop-after 120000"),
             0)
