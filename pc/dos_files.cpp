@@ -317,6 +317,8 @@ std::FILE* DosFiles::open_file(const char* name, const char* mode) {
   if (kind == Standing::kNothing) {
     folder_index_.changed(indexed, {}, path.filename().string());
     if (exclusive) {
+      // A file made earlier by that name, and gone since, is not this one.
+      forget_made(path);
       const int kept = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
       if (kept >= 0) made_.push_back(MadeFile{path, kept});
     }

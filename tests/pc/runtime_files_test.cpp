@@ -408,6 +408,7 @@ TEST_F(RuntimeFilesTest, TheRenameMovesTheFileTheProgramMadeNeverWhatWasPutInIts
     std::function<void(const fs::path&)> swap;  // done to HI_SCORE.TMP after it was written
   };
   const Case cases[] = {
+      {"nothing: the file made is renamed", nullptr},
       {"a link to a file outside",
        [&](const fs::path& p) {
          fs::create_symlink(outside, dir / "planted");
@@ -418,6 +419,12 @@ TEST_F(RuntimeFilesTest, TheRenameMovesTheFileTheProgramMadeNeverWhatWasPutInIts
          fs::rename(dir / "planted", p);
        }},
   };
+  // A file made by that name before, and removed behind the program's back,
+  // does not stand in the way of the next one.
+  dos::FILE* first = dos::fopen("HI_SCORE.TMP", "wx");
+  ASSERT_NE(first, nullptr);
+  dos::fclose(first);
+  fs::remove(dir / "HI_SCORE.TMP");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     write_host("HI_SCORE.DAT", "table");
@@ -425,6 +432,11 @@ TEST_F(RuntimeFilesTest, TheRenameMovesTheFileTheProgramMadeNeverWhatWasPutInIts
     ASSERT_NE(f, nullptr);
     dos::fputs("new\n", f);
     dos::fclose(f);
+    if (c.swap == nullptr) {
+      EXPECT_EQ(dos::rename("HI_SCORE.TMP", "HI_SCORE.DAT"), 0);
+      EXPECT_EQ(read_host("HI_SCORE.DAT"), "new\r\n");
+      continue;
+    }
     c.swap(dir / "HI_SCORE.TMP");
     EXPECT_EQ(dos::rename("HI_SCORE.TMP", "HI_SCORE.DAT"), -1);
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "HI_SCORE.DAT")));
