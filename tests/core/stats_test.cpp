@@ -577,6 +577,10 @@ TEST(StatsOfAPlayedGame, ItsLineAgreesWithTheHallOfFame) {
   const game_run::Shot results = game.shot("results.png");
   EXPECT_EQ(results.height, 200);
   EXPECT_GT(results.count(64, 8, 256, 16, game_run::kYellow), 100) << "its title";
+  // The score enters the hall of fame: the screen says the name comes next
+  // (row 22, in white), and the prompt sits a row above the screen's edge.
+  EXPECT_GT(results.count(0, 176, 320, 184, 0xFFFFFF), 100) << "the name comes next";
+  EXPECT_EQ(results.count(0, 192, 320, 200, 0xFFFFFF), 0) << "nothing on the last row";
 }
 
 }  // namespace
