@@ -167,7 +167,11 @@ async function main() {
     await page.keyboard.press('Digit1');
     await sleep(3000);
     await page.keyboard.press('Space');
-    await sleep(11000);
+    // One key typed, then the bombs left to fall: a game without a key
+    // typed has no results screen.
+    await sleep(1000);
+    await page.keyboard.press('KeyQ');
+    await sleep(10000);
     await shot('lost-game');
     await sleep(8000);
     await shot('lost-game-results');
