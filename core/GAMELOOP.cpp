@@ -352,6 +352,8 @@ void practicerounds() {
     composepractice(Keys, practicekeysof(RecentKeys, Keys), Chars);
     playpractice(Chars, recentspeed(RecentSpeeds, RecentSpeedCount));
     // Esc at the round's start prompt: back to the menu.
+    // Rounds never enter the hall of fame: no name comes next.
+    ResultsNameNext = FALSE;
     PracticeAsked = hadplay(&Stats) && ResultsScreen && ShowResults() == kEnter;
   }
 }

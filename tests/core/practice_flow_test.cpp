@@ -73,7 +73,8 @@ TEST_F(PracticeFlowTest, EnterOnTheResultsGivesTheNameThenARoundThenItsResults) 
   script += "+4000 shot " + (dir / "shots" / "round-prompt.png").string() + "\n";
   script += "+100 key Space\n+3000 type fjdk\n+1000 shot " + (dir / "shots" / "round.png").string() + "\n";
   script += "+100 key Esc\n";                            // ends the round
-  script += "+4000 key Enter\n";                        // the next round, from its results
+  script += "+3500 shot " + (dir / "shots" / "round-results.png").string() + "\n";
+  script += "+500 key Enter\n";                         // the next round, from its results
   script += "+4000 key Space\n+3000 type fjdk\n+500 key Esc\n";
   script += "+4000 key Space\n";                        // from its results to the main menu
   script += "+3000 key Esc\n";                          // quit
@@ -91,6 +92,13 @@ TEST_F(PracticeFlowTest, EnterOnTheResultsGivesTheNameThenARoundThenItsResults) 
   const std::string round = read_file(dir / "PRACTICE.DAT");
   ASSERT_GE(round.size(), 99u);
   EXPECT_EQ(round.find_first_not_of("ASDFJKL;"), 98u) << round;
+
+  // The round's results: no name comes next (rounds never enter the hall
+  // of fame), though the game's score did.
+  const game_run::Shot results = this->shot("round-results.png");
+  ASSERT_EQ(results.height, 200);
+  EXPECT_GT(results.count(64, 8, 256, 16, game_run::kYellow), 100) << "the results' title";
+  EXPECT_EQ(results.count(0, 176, 320, 184, 0xFFFFFF), 0) << "no line for the hall of fame";
 
   // The round's panel: its keys lit, "Practice" where a game shows its level.
   const game_run::Shot shot = this->shot("round-prompt.png");
