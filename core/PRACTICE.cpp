@@ -189,7 +189,7 @@ int practicekeysof(const KEY_TALLY* Tallies, PRACTICE_KEY* Keys) {
   int N = 0;
   for (int c = 33; c <= 126; ++c) {
     const KEY_TALLY& T = Tallies[c];
-    if (T.hits + T.lost <= 0) continue;  // no bomb carried it
+    if (static_cast<long long>(T.hits) + T.lost + T.meant <= 0) continue;  // no bomb carried it
     Keys[N++] = {static_cast<char>(c), Figure(T.hits), Figure(static_cast<long long>(T.lost) + T.meant)};
   }
   return N;

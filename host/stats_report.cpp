@@ -266,7 +266,7 @@ void append_keyboard(std::string& out, const StatsHistory& history, bool colour)
         meant += k.meant;
       }
       labels += std::string(2, ' ') + key.legend + std::string(kPitch - 3, ' ');
-      if (hits + lost == 0) {
+      if (hits + lost + meant == 0) {
         figures += padded("--", kPitch - 1, true) + " ";
         continue;
       }

@@ -87,8 +87,10 @@ struct KEY_COUNTS {
   long Meant;  // presses near it while its bomb fell
   // Its misses: the bombs it lost and the presses meant for it.
   long Misses() const { return Lost + Meant; }
-  // The player met it: bombs carried it.
-  bool Met() const { return Hits + Lost > 0; }
+  // The player met it: bombs carried it (hit or lost, or one fell while a
+  // press was meant for it, which the game may have ended before it was
+  // hit or lost).
+  bool Met() const { return Hits + Lost + Meant > 0; }
   // Hits against hits and misses, in whole percent, rounded down.
   int Percent() const { return accuracypercent(Hits, Misses()); }
 };

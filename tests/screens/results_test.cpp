@@ -191,6 +191,7 @@ TEST_F(ResultsTest, ColoursEachKeyMetByItsAccuracyAndLeavesTheOthersUnlit) {
       {"both characters of a key together", '/', 95, 0, 0, 0, "/?", kKeyYellow, false},
       {"", '?', 0, 0, 0, 6, "/?", kKeyYellow, false},  // with '/': 95 of 101, 94 %
       {"strays alone: no bomb met", 'Q', 0, 9, 0, 0, "Q", kUnlit, false},
+      {"a press meant for it, its bomb still falling at the end", 'L', 0, 0, 0, 1, "L", kKeyRed, true},
   };
   for (const Case& k : cases) tally(k.key, k.hits, k.wrong, k.lost, k.meant);
   show_and_look([&](const pc::Picture& pic) {
