@@ -136,7 +136,10 @@ bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == 
 // The player is the user the program runs as.
 bool players(const struct stat& st) { return st.st_uid == ::geteuid(); }
 
-// The permission bits a new file of the folder gets: 0644 less the umask.
+// The permission bits a new file of the folder gets: 0644 less the umask,
+// the owner's reading and writing always kept (where a platform reports a
+// umask that takes them, as the browser's does, the game could not read
+// its own file back).
 mode_t new_file_bits() {
   mode_t mask = 022;
   bool found = false;
@@ -158,7 +161,7 @@ mode_t new_file_bits() {
     mask = ::umask(022);
     ::umask(mask);
   }
-  return 0644 & ~mask & 0777;
+  return (0644 & ~mask & 0777) | 0600;
 }
 
 // What stands at a name of the folder, seen without following a link.
