@@ -25,9 +25,9 @@ void Deal(int i) {
   waiting -= 1;
 }
 
-}  // namespace
-
-void dealwave(BOOL FreePlates) {
+// A wave's places: every slot at a random x, a little above the playfield,
+// falling at the sprite speed, with nothing of it on either page yet.
+void PlaceWave() {
   for (int i = 0; i < kSlots; ++i) {
     x[i] = Random(313);
     y[i] = static_cast<std::int16_t>(-Random(14));
@@ -35,6 +35,24 @@ void dealwave(BOOL FreePlates) {
     Erase[i][0] = FALSE;
     Erase[i][1] = FALSE;
   }
+}
+
+// A free slot's new bomb: an even y a little above the playfield, drawn
+// before its x (a refill's ranges are not the first wave's), the old plate
+// released, the next character dealt.
+void Refill(int i) {
+  y[i] = static_cast<std::int16_t>(-Random(14));
+  if (y[i] % 2 != 0) y[i] += 1;
+  x[i] = static_cast<std::int16_t>(Random(310) + 1);
+  farfree(PlanarLetterBitmap[i]);
+  vy[i] = v;
+  Deal(i);
+}
+
+}  // namespace
+
+void dealwave(BOOL FreePlates) {
+  PlaceWave();
   for (int i = 0; i < kSlots; ++i) {
     if (FreePlates) farfree(PlanarLetterBitmap[i]);
     Deal(i);
@@ -42,13 +60,7 @@ void dealwave(BOOL FreePlates) {
 }
 
 void dealpracticewave(int Most) {
-  for (int i = 0; i < kSlots; ++i) {
-    x[i] = Random(313);
-    y[i] = static_cast<std::int16_t>(-Random(14));
-    vy[i] = v;
-    Erase[i][0] = FALSE;
-    Erase[i][1] = FALSE;
-  }
+  PlaceWave();
   for (int i = 0; i < kSlots; ++i) {
     farfree(PlanarLetterBitmap[i]);
     PlanarLetterBitmap[i] = nullptr;
@@ -64,12 +76,7 @@ void addpracticesprites(int Most) {
     if (Slot.active == 5) Live += 1;
   for (int i = 0; i < kSlots && waiting > 0 && Live < Most; ++i) {
     if (letters[i].active > 0) continue;
-    y[i] = static_cast<std::int16_t>(-Random(14));
-    if (y[i] % 2 != 0) y[i] += 1;
-    x[i] = static_cast<std::int16_t>(Random(310) + 1);
-    farfree(PlanarLetterBitmap[i]);
-    vy[i] = v;
-    Deal(i);
+    Refill(i);
     Live += 1;
   }
 }
@@ -83,12 +90,7 @@ void reloadarray() {
 void AddSprites() {
   for (int i = 0; i < kSlots && waiting > 0; ++i) {
     if (letters[i].active > 0) continue;
-    y[i] = static_cast<std::int16_t>(-Random(14));
-    if (y[i] % 2 != 0) y[i] += 1;
-    x[i] = static_cast<std::int16_t>(Random(310) + 1);
-    farfree(PlanarLetterBitmap[i]);
-    vy[i] = v;
-    Deal(i);
+    Refill(i);
     num_done -= 1;
   }
 }
