@@ -353,7 +353,7 @@ std::FILE* DosFiles::open_file(const char* name, const char* mode) {
     delete cookie;
     return nullptr;
   }
-  open_files_.push_back(OpenFile{stream, cookie});
+  open_files_.push_back(OpenFile{stream, cookie, path.filename().string(), mode[0] != 'r' || update});
   return stream;
 }
 
@@ -361,8 +361,11 @@ int DosFiles::close_file(std::FILE* stream) {
   const auto it = std::find_if(open_files_.begin(), open_files_.end(),
                                [stream](const OpenFile& f) { return f.stream == stream; });
   if (it == open_files_.end()) return EOF;  // not a stream of this program
+  const OpenFile file = *it;
   open_files_.erase(it);
-  return std::fclose(stream) == 0 ? 0 : EOF;
+  const int result = std::fclose(stream) == 0 ? 0 : EOF;
+  if (file.writes && folder_keeper_) folder_keeper_->changed(file.name);
+  return result;
 }
 
 void DosFiles::forget_made(const std::filesystem::path& path) {
@@ -385,6 +388,8 @@ bool DosFiles::rename_file(const char* from, const char* to) {
   const auto renamed = [&] {
     folder_index_.changed(indexed, source.filename().string(), target.filename().string());
     sync_folder(directory_);
+    tell_changed(source);
+    tell_changed(target);
     return true;
   };
 
@@ -464,6 +469,7 @@ bool DosFiles::remove_file(const char* name) {
   if (::unlink(path.c_str()) != 0) return false;
   forget_made(path);
   folder_index_.changed(indexed, path.filename().string(), {});
+  tell_changed(path);
   return true;
 }
 
@@ -480,11 +486,13 @@ bool DosFiles::lock_directory() {
     return false;
   }
   directory_lock_ = fd;
+  if (folder_keeper_) folder_keeper_->locked();
   return true;
 }
 
 void DosFiles::unlock_directory() {
   if (directory_lock_ < 0) return;
+  if (folder_keeper_) folder_keeper_->unlocking();
   ::close(directory_lock_);  // closing the descriptor releases the lock
   directory_lock_ = -1;
 }

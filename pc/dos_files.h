@@ -5,9 +5,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "pc/folder_index.h"
+#include "pc/folder_keeper.h"
 
 namespace pc {
 
@@ -62,6 +64,9 @@ class DosFiles {
   // False when the folder cannot be locked (the caller goes on unlocked).
   bool lock_directory();
   void unlock_directory();
+  // The host's keeper of the folder, told of the lock and of every file
+  // the program changes there (none: the folder is all there is).
+  void set_folder_keeper(FolderKeeper* keeper) { folder_keeper_ = keeper; }
   // Exit processing: flushes and closes every file the program left open.
   void close_all_files();
   // Abnormal termination: closes every file without writing buffered data.
@@ -76,7 +81,12 @@ class DosFiles {
   struct OpenFile {
     std::FILE* stream;
     DosFileCookie* cookie;
+    std::string name;  // in the folder
+    bool writes;       // opened for writing: its closing changes the folder
   };
+  void tell_changed(const std::filesystem::path& path) const {
+    if (folder_keeper_) folder_keeper_->changed(path.filename().string());
+  }
   // A file made with "wx", by the descriptor kept of it until it is renamed
   // or removed.
   struct MadeFile {
@@ -91,6 +101,7 @@ class DosFiles {
   std::vector<MadeFile> made_;
   int directory_lock_ = -1;  // the folder's descriptor while the lock is held
   mutable FolderIndex folder_index_;
+  FolderKeeper* folder_keeper_ = nullptr;
 };
 
 }  // namespace pc
