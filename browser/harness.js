@@ -11,13 +11,13 @@ const path = require('path');
 const puppeteer = require('puppeteer-core');
 
 const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
-               '.svg': 'image/svg+xml'};
+               '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json'};
 
 // Serves `site` at / and each of `mounts` ({'/golden/': DIR}) at its
-// prefix, on a free port of 127.0.0.1. Every request answered with an
+// prefix, on `port` of 127.0.0.1 (by default a free one). Every request answered with an
 // error status is kept in server.failures as "STATUS PATH", so that a test
 // also sees the requests the browser makes on its own (the favicon).
-function serve(site, mounts = {}) {
+function serve(site, mounts = {}, port = 0) {
   const failures = [];
   const server = http.createServer((request, response) => {
     const url = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
@@ -34,7 +34,7 @@ function serve(site, mounts = {}) {
     fs.createReadStream(file).pipe(response);
   });
   server.failures = failures;
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+  return new Promise((resolve) => server.listen(port, '127.0.0.1', () => resolve(server)));
 }
 
 // Headless chromium with a profile of its own; close() also removes the

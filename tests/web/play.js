@@ -69,7 +69,7 @@ async function main() {
         const c = document.getElementById('screen');
         return {frames: window.brelkFrames, width: c.width, height: c.height, data: c.toDataURL('image/png'),
                 samples: window.brelkSamples, sounding: window.brelkSounding,
-                audio: typeof Web !== 'undefined' && Web.audio ? Web.audio.state + ' at ' + Web.audio.sampleRate + ' Hz' : 'none'};
+                audio: typeof Sound !== 'undefined' && Sound.context ? Sound.context.state + ' at ' + Sound.context.sampleRate + ' Hz' : 'none'};
       });
       await page.screenshot({path: path.join(out, name + '.png')});
       fs.writeFileSync(path.join(out, name + '-canvas.png'), Buffer.from(info.data.split(',')[1], 'base64'));
