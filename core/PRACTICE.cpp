@@ -259,10 +259,12 @@ int HitCount = 0;
 int MotionCredit = 0;                  // in 256ths of a frame's step
 
 // The seconds of a bomb's fall at the current settings, times Pace / 60:
-// the characters the player types meanwhile, in 256ths.
-long TypedInFall() {
-  const long Retraces = kFallRows * (frame_skip + 1) / (v > 1 ? v : 1);
-  return 256L * PracticePace * Retraces * frameclocks() / (60L * kPixelClockHz);
+// the characters the player types meanwhile, in 256ths. In 64 bits: the
+// product is some 10^13 at a fast pace, beyond a 32-bit long (the
+// browser's).
+std::int64_t TypedInFall() {
+  const std::int64_t Retraces = kFallRows * (frame_skip + 1) / (v > 1 ? v : 1);
+  return std::int64_t{256} * PracticePace * Retraces * frameclocks() / (std::int64_t{60} * kPixelClockHz);
 }
 
 }  // namespace
@@ -275,17 +277,17 @@ void startpace(int Cpm) {
 
 int practicebombs() {
   // Half the fall: each bomb is typed about halfway down.
-  const long Bombs = TypedInFall() / (2 * 256);
-  return static_cast<int>(std::clamp<long>(Bombs, kFewestBombs, kSlots));
+  const std::int64_t Bombs = TypedInFall() / (2 * 256);
+  return static_cast<int>(std::clamp<std::int64_t>(Bombs, kFewestBombs, kSlots));
 }
 
 BOOL practicemotion() {
   // Two bombs must take at least half a fall each: slower settings than
   // that move the bombs on only part of the frames.
-  const long Needed = 2L * 256 * kFewestBombs;
-  const long Typed = TypedInFall();
+  const std::int64_t Needed = std::int64_t{2} * 256 * kFewestBombs;
+  const std::int64_t Typed = TypedInFall();
   if (Typed >= Needed) return TRUE;
-  MotionCredit += static_cast<int>(std::max<long>(1, 256 * Typed / Needed));
+  MotionCredit += static_cast<int>(std::max<std::int64_t>(1, 256 * Typed / Needed));
   if (MotionCredit < 256) return FALSE;
   MotionCredit -= 256;
   return TRUE;

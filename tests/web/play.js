@@ -7,6 +7,7 @@
 // browser's storage across reloads (Setup > Save Settings in between),
 // a game played through (level 1 typed, the between-level prompt, the
 // results, a name in the hall of fame, which a reload keeps), a lost game,
+// a practice round from its results screen and the round's own results,
 // and the page after Quit (ended.png).
 // Run `npm ci` in browser/ first.
 //
@@ -17,7 +18,7 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const {serve, launch, watch} = require('../../browser/harness');
+const {serve, launch, watch, countersInPage} = require('../../browser/harness');
 
 const root = path.resolve(__dirname, '../..');
 const site = path.resolve(process.argv[2] || path.join(root, 'build-web/site'));
@@ -37,6 +38,7 @@ async function main() {
   try {
     const page = await browser.newPage();
     watch(page, errors);
+    await page.evaluateOnNewDocument(countersInPage);
     // Counts the pictures the page draws.
     await page.evaluateOnNewDocument(() => {
       window.brelkFrames = 0;
@@ -175,6 +177,36 @@ async function main() {
     await shot('lost-game');
     await sleep(8000);
     await shot('lost-game-results');
+    // Enter there: a practice round of the keys missed, typed at a slower
+    // player's pace; Esc ends the round and its results screen follows.
+    await page.keyboard.press('Enter');
+    await sleep(3000);
+    await shot('practice-prompt');
+    await page.keyboard.press('Space');
+    // The round's characters, in the order its bombs come, from the file
+    // the game wrote for it; each is typed until the Hits readout moves,
+    // a key every 300 ms, with a wrong key (G) now and then.
+    const round = await page.evaluate(() => new TextDecoder('latin1').decode(FS.readFile('/game/PRACTICE.DAT')).trim());
+    const hits = () => page.evaluate(() => window.brelkMask(60, 229, 85, 236, [0, 0, 0xaa]));
+    const practiceFrom = Date.now();
+    let shown = false, next = 0, before = await hits();
+    for (let i = 0; next < round.length && Date.now() < practiceFrom + 24000; ++i) {
+      await page.keyboard.press(i % 9 === 8 ? 'g' : round[next].toLowerCase());
+      await sleep(300);
+      const now = await hits();
+      if (now !== before) {
+        before = now;
+        ++next;
+      }
+      if (!shown && Date.now() > practiceFrom + 12000) {
+        await shot('practice');
+        shown = true;
+      }
+    }
+    console.log(`practice round "${round}": ${next} of its characters typed`);
+    await page.keyboard.press('Escape');
+    await sleep(3000);
+    await shot('practice-results');
     await page.keyboard.press('Space');
     await sleep(3000);
     await shot('menu-after-lost-game');
