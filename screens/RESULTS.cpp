@@ -273,9 +273,10 @@ void DrawKeyLegend() {
 
 // Keys the player pressed while no bomb near them fell, the most first (ties:
 // keyboard order), in the margin right of the keyboard: not keys to
-// practise, since no bomb asked for them.
+// practise, since no bomb asked for them. A row between two, as the font's
+// rows touch: the tail of ';' over an 'S' would read as '$'.
 void DrawStrays() {
-  constexpr int kColumn = 31, kHeadingRow = 8, kFirstRow = 10, kShown = 4;
+  constexpr int kColumn = 31, kHeadingRow = 8, kFirstRow = 10, kRowPitch = 2, kShown = 3;
   const KEY* Table = Keys();
   int Order[kKeyCount];
   KEY_COUNTS Counts[kKeyCount];
@@ -291,7 +292,7 @@ void DrawStrays() {
     const KEY& K = Table[Order[n]];
     char Text[16];
     std::snprintf(Text, sizeof Text, "%c%c %ld", K.legend, K.shifted ? K.shifted : ' ', Counts[Order[n]].Wrong);
-    DrawString(Text, kFirstRow + n, kColumn, kFigureColour);
+    DrawString(Text, kFirstRow + kRowPitch * n, kColumn, kFigureColour);
   }
 }
 

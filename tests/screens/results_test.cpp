@@ -217,7 +217,7 @@ TEST_F(ResultsTest, ListsTheKeysMissedMostForTheirChancesAndTheStraysApart) {
     const char* what;
     std::vector<std::vector<int>> tallies;  // character, hits, wrong (strays), lost, meant
     std::vector<std::string> rows;          // rows 18 to 20, left half
-    std::vector<std::string> strays;        // rows 10 to 13, right of the keyboard
+    std::vector<std::string> strays;        // rows 10, 12 and 14, right of the keyboard
   };
   const Case cases[] = {
       {"more keys missed than shown",
@@ -233,6 +233,8 @@ TEST_F(ResultsTest, ListsTheKeysMissedMostForTheirChancesAndTheStraysApart) {
        {" L   99%  1 missed", "", ""}, {}},
       {"strays are not keys to practise", {{'F', 50, 0, 0, 0}, {'G', 0, 6, 0, 0}, {'Q', 0, 2, 0, 0}, {'J', 20, 1, 0, 0}},
        {" All keys spot on!", "", ""}, {"G  6", "Q  2", "J  1"}},
+      {"three strays shown, a row apart", {{'F', 50, 0, 0, 0}, {';', 0, 4, 0, 0}, {'S', 0, 3, 0, 0}, {'Q', 0, 2, 0, 0}, {'W', 0, 1, 0, 0}},
+       {" All keys spot on!", "", ""}, {";: 4", "S  3", "Q  2"}},
       {"no bomb met", {{'P', 0, 3, 0, 0}}, {" No bombs met.", "", ""}, {"P  3"}},
   };
   for (const Case& k : cases) {
@@ -244,8 +246,10 @@ TEST_F(ResultsTest, ListsTheKeysMissedMostForTheirChancesAndTheStraysApart) {
       EXPECT_EQ(left_text(pic, 17), "") << "a row between the heading and its keys";
       for (int r = 0; r < 3; ++r) EXPECT_EQ(left_text(pic, 18 + r), k.rows[static_cast<std::size_t>(r)]) << r;
       EXPECT_EQ(text_of(pic, 8, 31, 9), k.strays.empty() ? "" : "Strays");
-      for (int r = 0; r < 4; ++r)
-        EXPECT_EQ(text_of(pic, 10 + r, 31, 9), r < static_cast<int>(k.strays.size()) ? k.strays[static_cast<std::size_t>(r)] : "") << r;
+      for (int r = 0; r < 6; ++r) {
+        const std::size_t n = static_cast<std::size_t>(r / 2);
+        EXPECT_EQ(text_of(pic, 10 + r, 31, 9), r % 2 == 0 && n < k.strays.size() ? k.strays[n] : "") << r;
+      }
     });
   }
   // Each key's accuracy in its colour, its misses in white.
