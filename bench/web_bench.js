@@ -16,10 +16,14 @@
 //
 // Medians are printed with the goals; then, for comparison, what the same
 // canvas costs on a bare page (bench/web_reference.html) that puts 60 new
-// pictures a second on it with no game behind them. Run `npm ci` in browser/ first
-// (scripts/test-web does); the native build gives replay/make_game_script.
+// pictures a second on it with no game behind them, and each phase's share
+// as a ratio to it. Given more than one site (an older build's beside the
+// new one), each part measures them all in the same run, the sites' play
+// runs and the bare page's taken in turn, so that they meet the same load
+// on the machine. Run `npm ci` in browser/ first (scripts/test-web does);
+// the native build gives replay/make_game_script.
 //
-//   node bench/web_bench.js [NATIVE_BUILD] [SITE_DIR]
+//   node bench/web_bench.js [NATIVE_BUILD] [SITE_DIR [SITE_DIR...]]
 'use strict';
 const {execFileSync} = require('child_process');
 const fs = require('fs');
@@ -30,7 +34,8 @@ const {serve, launch, watch, countersInPage, waitForPicture, MENU, PLAYFIELD} = 
 
 const root = path.resolve(__dirname, '..');
 const nativeBuild = path.resolve(process.argv[2] || path.join(root, 'build'));
-const site = path.resolve(process.argv[3] || path.join(root, 'build-web/site'));
+const sites = (process.argv.length > 3 ? process.argv.slice(3) : [path.join(root, 'build-web/site')])
+    .map((s) => path.resolve(s));
 const kPhaseMs = 10 * 1000;
 const kRuns = Number(process.env.BRELK_BENCH_RUNS || 3);
 // BRELK_BENCH_PARTS=size,first,play,replay (the default: all) measures only those.
@@ -96,12 +101,22 @@ async function phase(browserPid, page, ms, during) {
   const share = (t) => 100 * t / kTicksPerSecond / seconds;
   const kinds = Object.keys(now).filter((k) => now[k] > (ticks[k] || 0))
       .map((k) => `${k} ${share(now[k] - (ticks[k] || 0)).toFixed(1)}`).join(', ');
-  return {cpu: share(sum(now) - sum(ticks)), kinds, drawn: (after.drawn - before.drawn) / seconds,
+  return {cpu: share(sum(now) - sum(ticks)), renderer: share((now.renderer || 0) - (ticks.renderer || 0)), kinds, drawn: (after.drawn - before.drawn) / seconds,
           finished: (after.finished - before.finished) / seconds, waits: (after.waits - before.waits) / seconds,
           soundGaps: (after.soundGaps || 0) - (before.soundGaps || 0)};
 }
 
 const wait = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Types level 1's keys in turn, one every 40 ms, for `ms`.
+const typing = (page) => async (ms) => {
+  const keys = ['KeyA', 'KeyS', 'KeyD', 'KeyF', 'KeyJ', 'KeyK', 'KeyL', 'Semicolon'];
+  const end = Date.now() + ms;
+  for (let i = 0; Date.now() < end; ++i) {
+    await page.keyboard.press(keys[i % keys.length]);
+    await wait(40);
+  }
+};
 
 async function playRun(url) {
   const chromium = await launch({defaultViewport: {width: 960, height: 720}});
@@ -121,14 +136,7 @@ async function playRun(url) {
     const prompt = await phase(pid, page, kPhaseMs, wait);
     await page.keyboard.press('Space');
     await waitForPicture(page, 'the playfield', PLAYFIELD);
-    const keys = ['KeyA', 'KeyS', 'KeyD', 'KeyF', 'KeyJ', 'KeyK', 'KeyL', 'Semicolon'];
-    const play = await phase(pid, page, kPhaseMs, async (ms) => {
-      const end = Date.now() + ms;
-      for (let i = 0; Date.now() < end; ++i) {
-        await page.keyboard.press(keys[i % keys.length]);
-        await wait(40);
-      }
-    });
+    const play = await phase(pid, page, kPhaseMs, typing(page));
     if (errors.length) throw new Error('the page said: ' + errors.join('; '));
     return {menu, prompt, play};
   } finally {
@@ -136,15 +144,18 @@ async function playRun(url) {
   }
 }
 
-// The bare page's phase (bench/web_reference.html): 10 s of it, after 1 s
-// to settle.
+// The bare page's phases (bench/web_reference.html): 10 s of it as it is,
+// and 10 s with keys typed as in play (what the browser takes to deliver
+// them), after 1 s to settle.
 async function referenceRun(url) {
   const chromium = await launch({defaultViewport: {width: 960, height: 720}});
   try {
     const page = await chromium.browser.newPage();
     await page.goto(url);
+    await page.focus('#screen');
     await wait(1000);
-    return await phase(chromium.browser.process().pid, page, kPhaseMs, wait);
+    const pid = chromium.browser.process().pid;
+    return {still: await phase(pid, page, kPhaseMs, wait), typed: await phase(pid, page, kPhaseMs, typing(page))};
   } finally {
     await chromium.close();
   }
@@ -191,69 +202,96 @@ async function replays(port) {
 }
 
 // The size part: the wasm and the js as a static server sends them.
-function measureSize() {
+function measureSize(site) {
   const sizes = ['brelk-attack.wasm', 'brelk-attack.js'].map(
       (f) => zlib.gzipSync(fs.readFileSync(path.join(site, f)), {level: 9}).length);
-  console.log(`size: wasm ${(sizes[0] / 1024).toFixed(1)} KB + js ${(sizes[1] / 1024).toFixed(1)} KB compressed = ` +
+  console.log(`${site}: size: wasm ${(sizes[0] / 1024).toFixed(1)} KB + js ${(sizes[1] / 1024).toFixed(1)} KB compressed = ` +
               `${((sizes[0] + sizes[1]) / 1024).toFixed(1)} KB (goal: under 250 KB)`);
 }
 
-async function measureFirstPicture(url) {
+async function measureFirstPicture(site, url) {
   const loads = await firstPictures(url);
-  console.log(`first picture after the load: ${loads.map((t) => t.toFixed(0)).join(', ')} ms; median ` +
+  console.log(`${site}: first picture after the load: ${loads.map((t) => t.toFixed(0)).join(', ')} ms; median ` +
               `${median(loads).toFixed(0)} ms (goal: under 300 ms)`);
 }
 
 const phaseLine = (name, p) => `${name} ${p.cpu.toFixed(1)} % (${p.kinds}; ${p.drawn.toFixed(1)} drawn, ` +
                                `${p.finished.toFixed(1)} finished, ${p.waits.toFixed(0)} waits a second; ${p.soundGaps} gaps in the sound)`;
 
-async function measurePlay(url, referenceUrl) {
-  const runs = [];
-  for (let i = 0; i < kRuns; ++i) {
-    const r = await playRun(url);
-    runs.push(r);
-    console.log(`run ${i + 1}: ${phaseLine('menu', r.menu)}; ${phaseLine('prompt', r.prompt)}; ${phaseLine('play', r.play)}`);
-  }
-  for (const [name, goal] of [['menu', 2], ['prompt', 10], ['play', 10]]) {
-    const cpu = median(runs.map((r) => r[name].cpu));
-    const drawn = median(runs.map((r) => r[name].drawn));
-    const finished = median(runs.map((r) => r[name].finished));
-    console.log(`${name}: the browser's processes ${cpu.toFixed(1)} % of a core (goal: at most ${goal} %); ` +
-                `${drawn.toFixed(1)} pictures drawn and ${finished.toFixed(1)} frames finished a second`);
-  }
-  // The same canvas with no game behind it: what the browser itself takes
-  // to show 60 new pictures a second there.
+async function measurePlay(urls, referenceUrl) {
+  const runs = urls.map(() => []);
   const references = [];
-  for (let i = 0; i < kRuns; ++i) references.push(await referenceRun(referenceUrl));
+  for (let i = 0; i < kRuns; ++i) {
+    for (const [n, url] of urls.entries()) {
+      const r = await playRun(url);
+      runs[n].push(r);
+      console.log(`${sites[n]}: run ${i + 1}: ${phaseLine('menu', r.menu)}; ${phaseLine('prompt', r.prompt)}; ` +
+                  phaseLine('play', r.play));
+    }
+    // The same canvas with no game behind it: what the browser itself
+    // takes to show 60 new pictures a second there.
+    references.push(await referenceRun(referenceUrl));
+    const bare = references.at(-1);
+    console.log(`bare page: run ${i + 1}: ${bare.still.cpu.toFixed(1)} % (${bare.still.kinds}); with keys typed ` +
+                `${bare.typed.cpu.toFixed(1)} % (${bare.typed.kinds})`);
+  }
+  // The prompt is compared with the bare page as it is, play with the
+  // bare page given the same keys.
+  const bare = {};
+  for (const kind of ['still', 'typed']) {
+    bare[kind] = {cpu: median(references.map((r) => r[kind].cpu)), renderer: median(references.map((r) => r[kind].renderer))};
+  }
   console.log(`for comparison, a bare page showing 60 new pictures a second on the same canvas: ` +
-              `${median(references.map((r) => r.cpu)).toFixed(1)} % (${references[0].kinds})`);
+              `${bare.still.cpu.toFixed(1)} % (the renderer ${bare.still.renderer.toFixed(1)} %); with keys typed ` +
+              `${bare.typed.cpu.toFixed(1)} % (the renderer ${bare.typed.renderer.toFixed(1)} %)`);
+  for (const [n, site] of sites.entries()) {
+    for (const [name, goal, ratioGoal, against] of [['menu', 2], ['prompt', 10, 1.15, 'still'], ['play', 10, 1.3, 'typed']]) {
+      const cpu = median(runs[n].map((r) => r[name].cpu));
+      const renderer = median(runs[n].map((r) => r[name].renderer));
+      const drawn = median(runs[n].map((r) => r[name].drawn));
+      const finished = median(runs[n].map((r) => r[name].finished));
+      const b = bare[against];
+      const ratio = ratioGoal ? `; ${(cpu / b.cpu).toFixed(2)} times the bare page${against === 'typed' ? ' typed to' : ''} ` +
+                                `(goal: at most ${ratioGoal}); the renderer ${renderer.toFixed(1)} %, ` +
+                                `${(renderer / b.renderer).toFixed(2)} times the bare page's` : '';
+      console.log(`${site}: ${name}: the browser's processes ${cpu.toFixed(1)} % of a core (goal: at most ${goal} %)` +
+                  `${ratio}; ${drawn.toFixed(1)} pictures drawn and ${finished.toFixed(1)} frames finished a second`);
+    }
+  }
 }
 
-async function measureReplay(port) {
+async function measureReplay(site, port) {
   const speeds = await replays(port);
-  console.log(`whole game replayed fast: median ${Math.round(median(speeds))}x real time, best ` +
+  console.log(`${site}: whole game replayed fast: median ${Math.round(median(speeds))}x real time, best ` +
               `${Math.round(Math.max(...speeds))}x (goal: at least 1000x)`);
 }
 
 async function main() {
-  if (!fs.existsSync(path.join(site, 'index.html'))) throw new Error(`${site}/index.html is missing (scripts/web)`);
+  for (const site of sites) {
+    if (!fs.existsSync(path.join(site, 'index.html'))) throw new Error(`${site}/index.html is missing (scripts/web)`);
+  }
   const generator = path.join(nativeBuild, 'replay/make_game_script');
   if (!fs.existsSync(generator)) throw new Error(`${generator} is missing (scripts/build)`);
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'brelk-web-bench-'));
   fs.copyFileSync(path.join(__dirname, 'web_reference.html'), path.join(dir, 'reference.html'));
-  const server = await serve(site, {'/bench/': dir});
+  // A server a site, each its own origin (its own stored folder).
+  const servers = [];
   try {
+    for (const site of sites) servers.push(await serve(site, {'/bench/': dir}));
     fs.writeFileSync(path.join(dir, 'game.keys'), execFileSync(generator, ['--rtc', '1995-06-01 12:00:00',
                                                                           path.join(root, 'data/lev1.dat')]));
-    const port = server.address().port;
-    if (parts.includes('size')) measureSize();
-    if (parts.includes('first')) await measureFirstPicture(`http://127.0.0.1:${port}/index.html`);
-    if (parts.includes('play')) {
-      await measurePlay(`http://127.0.0.1:${port}/index.html`, `http://127.0.0.1:${port}/bench/reference.html`);
+    const ports = servers.map((s) => s.address().port);
+    const pages = ports.map((port) => `http://127.0.0.1:${port}/index.html`);
+    if (parts.includes('size')) sites.forEach(measureSize);
+    if (parts.includes('first')) {
+      for (const [n, site] of sites.entries()) await measureFirstPicture(site, pages[n]);
     }
-    if (parts.includes('replay')) await measureReplay(port);
+    if (parts.includes('play')) await measurePlay(pages, `http://127.0.0.1:${ports[0]}/bench/reference.html`);
+    if (parts.includes('replay')) {
+      for (const [n, site] of sites.entries()) await measureReplay(site, ports[n]);
+    }
   } finally {
-    server.close();
+    for (const server of servers) server.close();
     fs.rmSync(dir, {recursive: true, force: true});
   }
 }

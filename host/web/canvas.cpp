@@ -1,6 +1,7 @@
 #include "host/web/canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 
 extern "C" {
@@ -17,17 +18,17 @@ bool Canvas::draw(const pc::Picture& p) {
   const auto first = static_cast<std::size_t>(std::find(rows.begin(), rows.end(), true) - rows.begin());
   const auto last = static_cast<std::size_t>(rows.rend() - std::find(rows.rbegin(), rows.rend(), true));
   const auto width = static_cast<std::size_t>(p.width);
-  rgba_.resize(p.pixels.size() * 4);
-  std::uint8_t* out = rgba_.data() + first * width * 4;
-  for (std::size_t i = first * width; i < last * width; ++i) {
-    const std::uint32_t rgb = p.palette[p.pixels[i]];
-    out[0] = static_cast<std::uint8_t>(rgb >> 16);
-    out[1] = static_cast<std::uint8_t>(rgb >> 8);
-    out[2] = static_cast<std::uint8_t>(rgb);
-    out[3] = 255;
-    out += 4;
+  // The palette as the canvas's pixels (bytes R, G, B, 255 in memory, on
+  // WebAssembly's little-endian memory), then a look-up a pixel.
+  std::array<std::uint32_t, 256> colours;
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    const std::uint32_t rgb = p.palette[i];
+    colours[i] = 0xff000000u | (rgb & 0xff) << 16 | (rgb & 0xff00) | (rgb >> 16 & 0xff);
   }
-  web_draw(rgba_.data(), p.width, p.height, static_cast<int>(first), static_cast<int>(last - first));
+  rgba_.resize(p.pixels.size());
+  for (std::size_t i = first * width; i < last * width; ++i) rgba_[i] = colours[p.pixels[i]];
+  web_draw(reinterpret_cast<const std::uint8_t*>(rgba_.data()), p.width, p.height, static_cast<int>(first),
+           static_cast<int>(last - first));
   return true;
 }
 

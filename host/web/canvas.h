@@ -19,7 +19,7 @@ class Canvas {
 
  private:
   ShownPicture shown_;  // what the canvas shows
-  std::vector<std::uint8_t> rgba_;
+  std::vector<std::uint32_t> rgba_;  // the canvas's RGBA pixels
 };
 
 }  // namespace host::web

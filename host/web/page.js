@@ -82,15 +82,21 @@ const Page = {
     document.getElementById('paused').hidden = !paused;
   },
 
+  // Shows rows `first` to `first + rows - 1` of the program's RGBA picture
+  // at `rgba`. The canvas's image is a view of the program's memory, made
+  // again only when the picture moves or the memory grows (which detaches
+  // the old view): nothing is copied but what the canvas takes.
   draw(rgba, width, height, first, rows) {
     const canvas = Page.canvas;
-    if (canvas.width !== width || canvas.height !== height || !Page.image) {
+    if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
-      Page.image = Page.context.createImageData(width, height);
     }
-    const begin = first * width * 4, end = (first + rows) * width * 4;
-    Page.image.data.set(HEAPU8.subarray(rgba + begin, rgba + end), begin);
+    const image = Page.image;
+    if (!image || image.width !== width || image.height !== height || image.data.buffer !== HEAPU8.buffer ||
+        image.data.byteOffset !== rgba) {
+      Page.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+    }
     Page.context.putImageData(Page.image, 0, 0, 0, first, width, rows);
     if (!Page.stats.drawn++) Page.stats.firstDrawMs = performance.now();
   },

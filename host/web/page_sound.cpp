@@ -1,11 +1,13 @@
 #include "host/web/page_sound.h"
 
+#include <algorithm>
+
 extern "C" {
 // The sample rate of the page's sound, 0 until it has started (the
 // browser lets a page sound only after the player's first key).
 int web_sound_rate();
-// Plays `count` 16-bit samples after those given before.
-void web_sound_queue(const std::int16_t* samples, int count);
+// Plays `count` samples (-1 to 1) after those given before.
+void web_sound_queue(const float* samples, int count);
 // The speaker has been silent a while: the page's sound stops until the next.
 void web_sound_pause();
 }
@@ -38,7 +40,11 @@ void PageSound::feed(pc::Nanos now) {
       playing_ = true;
       break;
   }
-  web_sound_queue(samples_.data(), static_cast<int>(samples_.size()));
+  // The sound thread plays floats: turned here, where it costs least,
+  // and handed over as one copy.
+  chunk_.resize(samples_.size());
+  std::transform(samples_.begin(), samples_.end(), chunk_.begin(), [](std::int16_t v) { return v / 32768.0f; });
+  web_sound_queue(chunk_.data(), static_cast<int>(chunk_.size()));
 }
 
 void PageSound::stop() { web_sound_pause(); }

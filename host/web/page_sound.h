@@ -45,6 +45,7 @@ class PageSound {
   pc::Speaker& speaker_;
   std::optional<SquareWave> wave_;
   std::vector<std::int16_t> samples_;
+  std::vector<float> chunk_;  // samples_ as the page's sound thread plays them
   SilenceWatch silence_;
   bool playing_ = false;
 };

@@ -19,12 +19,11 @@ const Sound = {
     });
   },
 
+  // Queues `count` float samples at `samples` in the program's memory.
   queue(samples, count) {
     if (!Sound.speaker) return;
     if (Sound.context.state === 'suspended') Sound.context.resume();
-    const chunk = new Float32Array(count);
-    const from = samples >> 1;
-    for (let i = 0; i < count; ++i) chunk[i] = HEAP16[from + i] / 32768;
+    const chunk = HEAPF32.slice(samples >> 2, (samples >> 2) + count);
     Sound.speaker.port.postMessage(chunk, [chunk.buffer]);
   },
 
