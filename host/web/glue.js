@@ -21,7 +21,7 @@ mergeInto(LibraryManager.library, {
 
   web_draw: function(rgba, width, height, first, rows) { Page.draw(rgba, width, height, first, rows); },
   web_set_icon: function(rgba, size) { Page.setIcon(rgba, size); },
-  web_show_pause: function(paused) { Page.showPause(!!paused); },
+  web_show_pause: function(notice) { Page.showPause(notice ? UTF8ToString(notice) : null); },
   web_say: function(text) { Page.say(UTF8ToString(text)); },
 
   web_sound_rate: function() { return Sound.rate; },

@@ -78,8 +78,12 @@ const Page = {
     Page.sayTimer = forMs ? setTimeout(() => { Page.status.hidden = true; }, forMs) : 0;
   },
 
-  showPause(paused) {
-    document.getElementById('paused').hidden = !paused;
+  // `notice` in the band over the picture while the PC is paused; null
+  // takes the band away.
+  showPause(notice) {
+    const band = document.getElementById('paused');
+    band.textContent = notice || '';
+    band.hidden = !notice;
   },
 
   // Shows rows `first` to `first + rows - 1` of the program's RGBA picture
@@ -130,7 +134,7 @@ const Page = {
 
   programEnded(exitCode, screen) {
     Page.ended = true;
-    Page.showPause(false);
+    Page.showPause(null);
     Page.keyTaken();
     document.getElementById('final-text').textContent = screen;
     document.getElementById('final-text').hidden = !screen;

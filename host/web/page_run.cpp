@@ -3,13 +3,15 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <string>
 
 #include "host/pacing.h"
 
 extern "C" {
 // The PC's keyboard is paused (the Pause key, or the page's own pause when
-// it lost the focus) or no longer: the page shows a band over the canvas.
-void web_show_pause(int paused);
+// it lost the focus): the page shows `notice` in a band over the canvas;
+// NULL takes the band away.
+void web_show_pause(const char* notice);
 }
 
 namespace host::web {
@@ -51,8 +53,8 @@ void PageRun::finish() {
   machine_.scheduler().cancel(source_);
   keys_.cancel();
   sound_.stop();
-  if (paused_shown_) web_show_pause(0);
-  paused_shown_ = false;
+  if (pause_.paused()) web_show_pause(nullptr);
+  pause_ = PauseWatch();
 }
 
 void PageRun::tick() {
@@ -87,10 +89,8 @@ void PageRun::feed_sound(pc::Nanos now) {
 // The band is the page's, over the canvas: nothing of it is in the
 // picture, a recording or a trace.
 void PageRun::show_pause() {
-  const bool paused = machine_.keyboard().paused();
-  if (paused == paused_shown_) return;
-  paused_shown_ = paused;
-  web_show_pause(paused ? 1 : 0);
+  if (!pause_.changed(machine_)) return;
+  web_show_pause(pause_.paused() ? std::string(kPauseNotice).c_str() : nullptr);
 }
 
 // The machine's idle hook: the program idles until `until`. A sound that

@@ -7,6 +7,7 @@
 
 #include "host/clock_pacer.h"
 #include "host/frame_pacing.h"
+#include "host/pause_notice.h"
 #include "host/session.h"
 #include "host/web/canvas.h"
 #include "host/web/page_clock.h"
@@ -51,7 +52,7 @@ class PageRun final : private FramePresenter {
   pc::Machine::FrameListener frame_listener_;
   pc::Nanos sound_at_ = 0;        // when sound was last queued
   bool idle_since_tick_ = false;  // the idle hook ran since the last tick
-  bool paused_shown_ = false;     // the page shows the pause band
+  PauseWatch pause_;              // the pause the band shows
 };
 
 // Frames the adapter has finished in the page's runs (benchmarks read it

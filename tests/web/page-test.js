@@ -92,9 +92,11 @@ async function main() {
       const apart = button.right <= picture.left || button.left >= picture.right || button.bottom <= picture.top ||
                     button.top >= picture.bottom;
       const inside = button.left >= 0 && button.top >= 0 && button.right <= viewport.width && button.bottom <= viewport.height;
+      // Under the picture's own width, not at the far edge of a wide page.
+      const withPicture = button.left >= picture.left - 1 && button.right <= picture.right + 1;
       const ratio = (picture.right - picture.left) / (picture.bottom - picture.top);
-      check(apart && inside && Math.abs(ratio - 4 / 3) < 0.01,
-            `at ${viewport.width}x${viewport.height} the button is beside the 4:3 picture, on the page`);
+      check(apart && inside && withPicture && Math.abs(ratio - 4 / 3) < 0.01,
+            `at ${viewport.width}x${viewport.height} the button is beside the 4:3 picture, within its width, on the page`);
       await p.close();
     }
 
