@@ -70,10 +70,27 @@ async function main() {
     await page.keyboard.press('Pause');
     await page.waitForFunction(() => !document.getElementById('paused').hidden, {timeout: kStepTimeoutMs});
     check(/Paused: press a key/.test(await text(page, 'paused')), 'while the PC is paused the band says "Paused: press a key"');
+    // Nothing moves while the PC is paused, though its colours may: the
+    // retrace interrupt runs on, and at the start prompt the shields and the
+    // prompt's text cycle their colours. So what stands still is where the
+    // picture is not black, on the playfield outside the prompt's rows.
+    const shape = () => page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      const {data} = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+      let lit = '';
+      for (let y = 0; y < 176; ++y) {
+        if (y >= 110 && y < 135) continue;  // the start prompt's rows
+        for (let x = 0; x < canvas.width; ++x) {
+          const i = 4 * (y * canvas.width + x);
+          lit += data[i] | data[i + 1] | data[i + 2] ? '1' : '0';
+        }
+      }
+      return lit;
+    });
+    await sleep(500);  // the frame that was ready when the pause came may still be flipped in
+    const shapePaused = await shape();
     await sleep(500);
-    const canvasPaused = await page.evaluate(() => document.getElementById('screen').toDataURL());
-    check(canvasPaused === await page.evaluate(() => document.getElementById('screen').toDataURL()),
-          'the paused picture stands still');
+    check(shapePaused === await shape(), 'the paused picture stands still');
     if (process.env.BRELK_SHOTS) await page.screenshot({path: path.join(process.env.BRELK_SHOTS, 'paused.png')});
     await page.keyboard.press('KeyZ');
     await page.waitForFunction(() => document.getElementById('paused').hidden, {timeout: kStepTimeoutMs});
